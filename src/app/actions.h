@@ -1,0 +1,34 @@
+// Pieces of the frame-loop actions that are tested on their own: the sprite's
+// place, the particles, and a screen shot that never damages a file.
+#ifndef KINDREL_ACTIONS_H
+#define KINDREL_ACTIONS_H
+
+#include <allegro.h>
+
+enum { PARTICLE_COUNT = 35, PARTICLE_SIZE = 3, PARTICLE_COLOR = 192 };
+
+// Both halves by a one-bit shift, so an odd pixel is dropped.
+inline int stamp_position(int buffer_w, int sprite_w) {
+    return (buffer_w >> 1) - (sprite_w >> 1);
+}
+
+// x from one draw, then y from the next, modulo the buffer's own size.
+template <class R> void throw_particles(BITMAP *b, R &rnd) {
+    ASSERT(b);
+    for (int i = 0; i < PARTICLE_COUNT; i++) {
+        int x = (int)(rnd.Next() % b->w);
+        int y = (int)(rnd.Next() % b->h);
+        rectfill(b, x, y, x + PARTICLE_SIZE - 1, y + PARTICLE_SIZE - 1, PARTICLE_COLOR);
+    }
+}
+
+// Saves the picture under filename, by its extension: asks before replacing
+// a file, writes through a temporary file in the same folder, and tells the
+// user when the save fails. True when the file was written.
+bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal);
+
+// The alert box the save asks and reports through; tests replace it.
+extern int (*screen_shot_alert)(const char *, const char *, const char *, const char *,
+                                const char *, int, int);
+
+#endif

@@ -1,0 +1,27 @@
+// Checks of the seven data files before anything uses them: the library's
+// picture loader crashes on crafted headers and the palette reader trusts
+// its input, so every file is looked at here first.
+#ifndef KINDREL_DATAFILES_H
+#define KINDREL_DATAFILES_H
+
+#include <stddef.h>
+#include <string>
+
+// What is wrong with a raw palette or an 8-bit PCX picture, held in memory;
+// empty when nothing is.
+std::string palette_problem(const unsigned char *data, size_t size);
+std::string picture_problem(const unsigned char *data, size_t size);
+
+// The same for a file by name: also missing, unreadable, not a regular file.
+std::string palette_file_problem(const char *filename);
+std::string picture_file_problem(const char *filename);
+
+// Checks all seven files; the first bad one ends the program through
+// fail_data_file.
+void check_data_files();
+
+// "kindrel: cannot use 'NAME': WHY" on standard error, the display back in
+// text mode, exit status 1.
+[[noreturn]] void fail_data_file(const char *filename, const std::string &why);
+
+#endif

@@ -1,0 +1,224 @@
+// The application object: its set-up, the frame loop that runs the fire one
+// step per retrace, and the four function-key actions of the loop.
+#include "actions.h"
+#include "datafiles.h"
+#include "fire.h"
+#include "i_system.h"
+#include "kindrel.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+FireApp theApp;
+
+// The fire buffer, checked and handed to the kernels as plain rows.
+static FireRows fire_rows(FireApp &app) {
+    ASSERT(app.db && app.db->w == app.Vw + 2 && app.db->h == app.Vh + 2);
+    FireRows f = {app.db->line, app.Vw, app.Vh, app.line};
+    return f;
+}
+
+// One row per effect: the routine and the key that selects it.
+static const struct {
+    void (FireApp::*routine)();
+    int key;
+} effects[] = {
+    {&FireApp::FX1, KEY_F1}, {&FireApp::FX2, KEY_F2}, {&FireApp::FX3, KEY_F3},
+    {&FireApp::FX4, KEY_F4}, {&FireApp::FX5, KEY_F5}, {&FireApp::FX6, KEY_F6},
+    {&FireApp::FX7, KEY_F7}, {&FireApp::FX8, KEY_F8},
+};
+enum { EFFECT_COUNT = sizeof effects / sizeof effects[0] };
+
+static BITMAP *new_fire_buffer(int w, int h) {
+    BITMAP *b = create_bitmap_ex(8, w, h);
+    if (!b) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        fprintf(stderr, "kindrel: cannot make a fire buffer of %d x %d cells\n", w, h);
+        exit(1);
+    }
+    clear_bitmap(b);
+    return b;
+}
+
+void FireApp::Init() {
+    myWidth = 160;
+    myHeight = 120;
+    myDriver = GFX_VGA;
+    myPalette = 0;
+    myEffect = 0;
+    load_picture_or_fail(splash, "splash.pcx");
+    LoadPalette("pal1.pal", palette[0]);
+    LoadPalette("pal2.pal", palette[1]);
+    LoadPalette("pal3.pal", palette[2]);
+    LoadPalette("pal4.pal", palette[3]);
+    db = new_fire_buffer(myWidth + 1, myHeight + 1);
+}
+
+void FireApp::SetScreen(int vw, int vh, int width, int height, int driver, int pal) {
+    Vw = vw;
+    Vh = vh;
+    myWidth = width;
+    myHeight = height;
+    myDriver = driver;
+    myPalette = pal;
+}
+
+// The new buffer starts cleared, as after an effect change, so the blends
+// never read what the allocator left in the border.
+void FireApp::InitGraphics() {
+    ASSERT(Vw >= 1 && Vw <= 640 && Vh >= 1);
+    if (db) destroy_bitmap(db);
+    db = new_fire_buffer(Vw + 2, Vh + 2);
+}
+
+void FireApp::Kill() {
+    splash.Destroy();
+}
+
+// The user's mode, or the program ends with a message.
+static void set_mode_or_fail(int driver, int w, int h) {
+    if (i_set_gfx_mode(driver, w, h) != 0) {
+        fprintf(stderr, "kindrel: cannot set a %d x %d graphics mode: %s\n", w, h, allegro_error);
+        exit(1);
+    }
+}
+
+// With KINDREL_FRAME_LOG set, the time of every present goes to that file,
+// for the pacing benchmark.
+static FILE *frame_log() {
+    static FILE *log = NULL;
+    static bool opened = false;
+    if (!opened) {
+        opened = true;
+        const char *path = getenv("KINDREL_FRAME_LOG");
+        if (path && *path) log = fopen(path, "w");
+    }
+    return log;
+}
+
+static void log_frame() {
+    FILE *log = frame_log();
+    if (!log) return;
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    fprintf(log, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+}
+
+void FireApp::Play() {
+    set_mode_or_fail(myDriver, myWidth, myHeight);
+    set_palette(palette[myPalette]);
+    InitGraphics();
+    for (;;) {
+        if (key[KEY_ESC] || i_quit_requested()) break;
+        (this->*effects[myEffect].routine)();
+        if (key[KEY_F9]) ScreenShot();
+
+        int oldEffect = myEffect;
+        for (int e = 0; e < EFFECT_COUNT; e++)
+            if (key[effects[e].key]) myEffect = e;
+        if (myEffect != oldEffect) clear_bitmap(db);
+
+        if (key[KEY_F10]) Setup();
+        if (key[KEY_F11]) Stamp();
+        if (key[KEY_F12]) Particles();
+
+        for (int p = 0; p < 4; p++)
+            if (key[KEY_1 + p]) {
+                myPalette = p;
+                set_palette(palette[myPalette]);
+            }
+
+        i_vsync();
+        blit(db, screen, 0, 0, 0, 0, Vw - 1, Vh - 1);
+        log_frame();
+    }
+    if (FILE *log = frame_log()) fflush(log);
+}
+
+void FireApp::FX1() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_rise(f);
+}
+
+void FireApp::FX2() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_z_blend(f);
+}
+
+void FireApp::FX3() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_scatter_blend(f, theRandom);
+}
+
+void FireApp::FX4() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_t_blend(f);
+}
+
+void FireApp::FX5() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_s_blend(f);
+}
+
+void FireApp::FX6() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_scatter_rise(f, theRandom);
+}
+
+void FireApp::FX7() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_pair_blend(f);
+}
+
+void FireApp::FX8() {
+    FireRows f = fire_rows(*this);
+    fire_seed(f, theRandom);
+    fire_block_blend(f);
+}
+
+// F9: the top-left Vw by Vh block of the fire, saved in the fire palette in
+// use to a file chosen at 320x200; then back to the user's mode.
+void FireApp::ScreenShot() {
+    BITMAP *ss = create_bitmap_ex(8, Vw, Vh);
+    if (!ss) return;
+    blit(db, ss, 0, 0, 0, 0, Vw, Vh);
+    set_mode_or_fail(GFX_VGA, 320, 200);
+    set_palette(desktop_palette);
+    char filename[80];
+    memset(filename, 0, sizeof filename);
+    if (file_select_ex("Enter Image File", filename, "PCX;BMP;TGA", sizeof filename, 0, 0))
+        save_screen_shot(filename, ss, palette[myPalette]);
+    destroy_bitmap(ss);
+    clear_bitmap(screen);
+    clear_keybuf();
+    set_mode_or_fail(myDriver, myWidth, myHeight);
+    set_palette(palette[myPalette]);
+}
+
+// F10: the setup dialog again; its choices take effect at once, the effect stays.
+void FireApp::Setup() {
+    fire_setup();
+    set_mode_or_fail(myDriver, myWidth, myHeight);
+    set_palette(palette[myPalette]);
+    InitGraphics();
+}
+
+// F11: the sprite at (cx, cx); colour 0 is transparent.
+void FireApp::Stamp() {
+    if (!splash.bmp) return;
+    int cx = stamp_position(db->w, splash.bmp->w);
+    draw_sprite(db, splash.bmp, cx, cx);
+}
+
+// F12: 35 squares of colour 192 anywhere in the buffer, border included.
+void FireApp::Particles() {
+    throw_particles(db, theRandom);
+}

@@ -1,0 +1,43 @@
+// The start-up steps that main runs before the fire: the usage screen on the
+// text console and the start of the library with its services.
+#include "i_system.h"
+#include "kindrel.h"
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+static const char *const usage_texts[] = {
+    "Kindrel " KINDREL_VERSION "\n",
+    "A real-time fire effect: a grid of heat that burns, rises and cools.\n",
+    "Free software under the MIT licence: use, copy, change and share it freely.\n",
+    "\n",
+    "\n\n",
+    "Usage:\n\n",
+    "  F1 - F8 --- These keys select which fire effect to use\n",
+    "  F9      --- This takes a screen shot\n",
+    "  F10     --- This lets you adjust the screen properties\n",
+    "  F11     --- This puts a sprite on the screen ( from splash.pcx )\n",
+    "  F12     --- This puts particles on the screen\n",
+    "  1-4     --- This selects which palette to use\n",
+    "  ESC     --- This quits the program\n",
+    "\n\nPress a key to start Kindrel!\n",
+};
+
+void usage() {
+    i_console_clear();
+    for (const char *text : usage_texts)
+        i_console_print(text);
+    i_console_getkey();
+}
+
+void start_allegro() {
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+        fprintf(stderr, "kindrel: cannot start the graphics library: %s\n", allegro_error);
+        exit(1);
+    }
+    install_timer();
+    i_start_timer();
+    install_keyboard();
+    install_mouse();
+    i_install_quit_handlers();
+}

@@ -1,0 +1,29 @@
+// What Kindrel needs of the machine that the desktop lacks: the VGA-era
+// graphics modes by driver id, a 70 Hz vertical retrace, and a text console
+// before the library starts. One file behind this header knows X11.
+#ifndef KINDREL_I_SYSTEM_H
+#define KINDREL_I_SYSTEM_H
+
+// Sets a 256-colour mode for one of the driver ids GFX_VGA, GFX_MODEX or
+// GFX_VESA1 (or any other id), with a stand-in where the id refuses. 0 on
+// success, as set_gfx_mode.
+int i_set_gfx_mode(int driver, int w, int h);
+
+// Starts the library's 70 Hz timer, after install_timer, so that its own
+// vsync, rest and fades keep the pace of the VGA modes.
+void i_start_timer();
+
+// Waits for the next vertical retrace of a 70 Hz display.
+void i_vsync();
+
+// The text console, before the library starts.
+void i_console_clear();
+void i_console_print(const char *text);
+void i_console_getkey(); // one key, no echo; returns at end of input
+
+// The window's close button and SIGINT, SIGTERM and SIGHUP; after the close
+// button, i_quit_requested() is true and Esc is in the keyboard buffer.
+void i_install_quit_handlers();
+bool i_quit_requested();
+
+#endif

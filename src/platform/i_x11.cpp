@@ -1,0 +1,133 @@
+// Allegro on X11 standing in for a VGA PC: the DOS drivers refuse under X, so
+// a window (or a full-screen window) takes their place; a clock gives the
+// 70 Hz retrace; termios gives the console key.
+#include "i_system.h"
+#include <allegro.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#ifndef GFX_VESA1
+#define GFX_VESA1 AL_ID('V', 'B', 'E', '1')
+#endif
+
+enum { RETRACE_HZ = 70 }; // the 200- and 400-line VGA modes
+static const long RETRACE_NS = 1000000000L / RETRACE_HZ;
+
+static volatile sig_atomic_t quit_requested = 0;
+
+static void close_button() {
+    quit_requested = 1;
+    simulate_keypress((KEY_ESC << 8) | 27);
+}
+END_OF_FUNCTION(close_button)
+
+int i_set_gfx_mode(int driver, int w, int h) {
+    static const int stand_ins[] = {GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN};
+    set_color_depth(8);
+    set_window_title("Kindrel");
+    int result = set_gfx_mode(driver, w, h, 0, 0);
+    for (int i = 0; result != 0 && i < 2; i++)
+        result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
+    if (result == 0) set_close_button_callback(close_button);
+    return result;
+}
+
+static volatile int timer_ticks;
+static void timer_tick() {
+    timer_ticks++;
+}
+END_OF_FUNCTION(timer_tick)
+
+void i_start_timer() {
+    LOCK_VARIABLE(timer_ticks);
+    LOCK_FUNCTION(timer_tick);
+    install_int_ex(timer_tick, BPS_TO_TIMER(RETRACE_HZ));
+}
+
+// Sleeps to a deadline that advances by one period a frame; after a stall
+// the pace starts again from now instead of catching up with a burst.
+void i_vsync() {
+    static struct timespec next;
+    static bool started = false;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (!started) {
+        next = now;
+        started = true;
+    }
+    next.tv_nsec += RETRACE_NS;
+    if (next.tv_nsec >= 1000000000L) {
+        next.tv_nsec -= 1000000000L;
+        next.tv_sec++;
+    }
+    if (next.tv_sec < now.tv_sec || (next.tv_sec == now.tv_sec && next.tv_nsec < now.tv_nsec))
+        next = now;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL) != 0) {
+    }
+}
+
+static struct termios saved_termios;
+static volatile sig_atomic_t termios_saved = 0;
+
+void i_console_clear() {
+    if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");
+}
+
+void i_console_print(const char *text) {
+    fputs(text, stdout);
+    fflush(stdout);
+}
+
+// A function key sends several bytes: the rest are read and dropped so that
+// they do not reach the shell afterwards.
+void i_console_getkey() {
+    unsigned char c;
+    if (!isatty(STDIN_FILENO)) {
+        if (read(STDIN_FILENO, &c, 1) < 0) {
+        }
+        return;
+    }
+    struct termios raw;
+    tcgetattr(STDIN_FILENO, &saved_termios);
+    termios_saved = 1;
+    raw = saved_termios;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (read(STDIN_FILENO, &c, 1) == 1) {
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        while (read(STDIN_FILENO, &c, 1) == 1) {
+        }
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    termios_saved = 0;
+}
+
+// The terminal as it was, then the default action of the signal; the window
+// goes with the process.
+static void quit_signal(int sig) {
+    if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void i_install_quit_handlers() {
+    static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int sig : signals) {
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = quit_signal;
+        sigaction(sig, &sa, NULL);
+    }
+}
+
+bool i_quit_requested() {
+    return quit_requested != 0;
+}
