@@ -1,0 +1,370 @@
+// make_data: paints Kindrel's seven data files into the folder it is given
+// (make_data DIR), so that every picture and palette the program reads is
+// made here by our own code: four raw fire palettes, the title picture, the
+// setup backdrop and the F11 sprite.
+#include "../src/app/kindrel.h"
+
+#include <errno.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string dir;
+
+std::string path(const char *name) {
+    return dir + "/" + name;
+}
+
+[[noreturn]] void fail(const std::string &what) {
+    fprintf(stderr, "make_data: %s\n", what.c_str());
+    exit(1);
+}
+
+// One colour of a ramp: the palette index it sits at and its 0..63 colour.
+struct Stop {
+    int at, r, g, b;
+};
+
+// Fills the entries from the first stop's index to the last one's by
+// straight lines between stops.
+template <int N> void ramp(RGB *pal, const Stop (&stops)[N]) {
+    for (int s = 0; s + 1 < N; s++) {
+        const Stop &a = stops[s], &b = stops[s + 1];
+        for (int i = a.at; i <= b.at; i++) {
+            float t = b.at == a.at ? 0.0f : float(i - a.at) / float(b.at - a.at);
+            pal[i].r = (unsigned char)lroundf(a.r + (b.r - a.r) * t);
+            pal[i].g = (unsigned char)lroundf(a.g + (b.g - a.g) * t);
+            pal[i].b = (unsigned char)lroundf(a.b + (b.b - a.b) * t);
+            pal[i].filler = 0;
+        }
+    }
+}
+
+// The fire fades from 255 at the seed rows to 0 at its tips, so each ramp
+// climbs out of black within its first tenth, where only the tips of the
+// flames are, and keeps its top fifth bright.
+// clang-format off
+const Stop fury[] = {
+    // index, red, green, blue
+    {  0,  0,  0,  0}, // black
+    { 24, 14,  0,  0}, // embers
+    { 72, 44,  2,  0}, // deep red
+    {120, 63, 18,  0}, // red-orange
+    {168, 63, 38,  2}, // orange
+    {208, 63, 56, 10}, // yellow
+    {236, 63, 63, 36}, // pale yellow
+    {255, 63, 63, 63}, // white
+};
+const Stop toxic[] = {
+    // index, red, green, blue
+    {  0,  0,  0,  0}, // black
+    { 24,  0, 10,  2}, // dark moss
+    { 72,  4, 30,  4}, // deep green
+    {120, 14, 48,  2}, // green
+    {172, 34, 60,  4}, // acid green
+    {216, 50, 63, 12}, // acid yellow-green
+    {255, 60, 63, 46}, // pale lime
+};
+const Stop ice[] = {
+    // index, red, green, blue
+    {  0,  0,  0,  0}, // black
+    { 24,  0,  2, 14}, // night blue
+    { 72,  2, 10, 40}, // deep blue
+    {124,  6, 30, 56}, // blue
+    {176, 16, 50, 63}, // cyan
+    {220, 40, 62, 63}, // pale cyan
+    {255, 63, 63, 63}, // white
+};
+// clang-format on
+
+// Saturated hues that go round the colour wheel twice from the tips to the
+// seed rows, rising out of black over the first few entries.
+void groovy(RGB *pal) {
+    pal[0].r = pal[0].g = pal[0].b = pal[0].filler = 0;
+    for (int i = 1; i < 256; i++) {
+        float hue = fmodf(i * 720.0f / 256.0f, 360.0f);
+        float value = i < 40 ? i / 40.0f : 1.0f;
+        float saturation = i < 224 ? 1.0f : 1.0f - (i - 224) / 48.0f;
+        int r, g, b;
+        hsv_to_rgb(hue, saturation, value, &r, &g, &b);
+        pal[i].r = (unsigned char)(r >> 2);
+        pal[i].g = (unsigned char)(g >> 2);
+        pal[i].b = (unsigned char)(b >> 2);
+        pal[i].filler = 0;
+    }
+}
+
+void write_palette(const char *name, const RGB *pal) {
+    unsigned char raw[768];
+    for (int i = 0; i < 256; i++) {
+        raw[3 * i] = pal[i].r;
+        raw[3 * i + 1] = pal[i].g;
+        raw[3 * i + 2] = pal[i].b;
+    }
+    std::string file = path(name);
+    FILE *f = fopen(file.c_str(), "wb");
+    if (!f || fwrite(raw, 1, sizeof raw, f) != sizeof raw || fclose(f) != 0)
+        fail(file + ": " + strerror(errno));
+}
+
+void write_picture(const char *name, BITMAP *bmp, const RGB *pal) {
+    std::string file = path(name);
+    if (save_pcx(file.c_str(), bmp, pal) != 0) fail(file + ": cannot save");
+}
+
+// A repeatable pseudo-random source, so that every build paints the same.
+unsigned int seed = 12345;
+float noise() {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 16) & 0x7fff) / 32767.0f;
+}
+
+// One byte per pixel, 1 where the built-in font puts ink for `text` drawn
+// at (x, y) and scaled by sx across and sy down.
+std::vector<unsigned char> text_mask(const char *text, int x, int y, int sx, int sy, int w, int h) {
+    int tw = text_length(font, text), th = text_height(font);
+    BITMAP *small = create_bitmap_ex(8, tw, th);
+    if (!small) fail("out of memory");
+    clear_to_color(small, 0);
+    textout_ex(small, font, text, 0, 0, 1, -1);
+    std::vector<unsigned char> mask(w * h, 0);
+    for (int py = 0; py < th * sy; py++)
+        for (int px = 0; px < tw * sx; px++)
+            if (x + px < w && y + py < h && getpixel(small, px / sx, py / sy))
+                mask[(y + py) * w + x + px] = 1;
+    destroy_bitmap(small);
+    return mask;
+}
+
+// Whether any of the 8 neighbours within `r` of (x, y) is set in `mask`.
+bool near_mask(const std::vector<unsigned char> &mask, int w, int h, int x, int y, int r) {
+    for (int dy = -r; dy <= r; dy++)
+        for (int dx = -r; dx <= r; dx++) {
+            int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < w && ny < h && mask[ny * w + nx]) return true;
+        }
+    return false;
+}
+
+// The title: "Kindrel" in big letters that burn, flames licking up from
+// them, a bed of embers along the bottom and the version in cool grey-blue.
+// Palette: 0-191 the flame ramp, 192-207 a night-sky ramp for the
+// background, 208-223 the version text, 224-255 the letter faces.
+void paint_title() {
+    const int W = 320, H = 200;
+    RGB pal[256];
+    // clang-format off
+    const Stop flame[] = {
+        // index, red, green, blue
+        {  0,  0,  0,  0}, // black
+        { 30, 20,  0,  0}, // deep red
+        { 80, 52,  6,  0}, // red
+        {120, 63, 26,  0}, // orange
+        {160, 63, 46,  4}, // yellow-orange
+        {191, 63, 62, 30}, // pale yellow
+    };
+    const Stop sky[] = {
+        // index, red, green, blue
+        {192,  0,  0,  0}, // black, at the flames' edge
+        {207,  4,  5, 14}, // night blue, at the top of the picture
+    };
+    const Stop label[] = {
+        // index, red, green, blue
+        {208, 20, 24, 34}, // slate
+        {223, 48, 52, 60}, // pale blue-grey
+    };
+    const Stop face[] = {
+        // index, red, green, blue
+        {224, 63, 28,  0}, // orange, at the foot of a letter
+        {244, 63, 54, 12}, // yellow
+        {255, 63, 63, 56}, // white-hot, at the top
+    };
+    // clang-format on
+    ramp(pal, flame);
+    ramp(pal, sky);
+    ramp(pal, label);
+    ramp(pal, face);
+
+    const char *name = "Kindrel";
+    const int sx = 5, sy = 6;
+    int tw = text_length(font, name) * sx, th = text_height(font) * sy;
+    int tx = (W - tw) / 2, ty = 54;
+    std::vector<unsigned char> letters = text_mask(name, tx, ty, sx, sy, W, H);
+
+    // Heat rises from the letters and from the bottom edge, cooling as it
+    // goes; a few hundred steps settle it into tongues of flame. The
+    // letters burn harder in some columns than in others.
+    std::vector<float> heat(W * (H + 2), 0.0f), next(heat.size()), burn(W), bed(W);
+    for (int x = 0; x < W; x++) {
+        burn[x] = 0.55f + 0.45f * sinf(x * 0.21f) * sinf(x * 0.053f + 1.0f);
+        bed[x] = 0.45f + 0.4f * sinf(x * 0.13f + 2.0f) * sinf(x * 0.031f);
+    }
+    for (int step = 0; step < 300; step++) {
+        for (int x = 0; x < W; x++)
+            heat[H * W + x] = heat[(H + 1) * W + x] = bed[x] * (0.6f + 0.8f * noise());
+        for (int i = 0; i < W * H; i++)
+            if (letters[i] && noise() < 0.6f) heat[i] = burn[i % W] * (0.8f + 0.4f * noise());
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                int l = x > 0 ? x - 1 : x, r = x < W - 1 ? x + 1 : x;
+                float sum = heat[(y + 1) * W + l] + heat[(y + 1) * W + x] + heat[(y + 1) * W + r] +
+                            heat[(y + 2) * W + x];
+                float cooled = sum / 4.0f - 0.036f * noise();
+                next[y * W + x] = cooled > 0.0f ? cooled : 0.0f;
+            }
+        for (int i = 0; i < W * H; i++)
+            heat[i] = next[i];
+    }
+
+    BITMAP *bmp = create_bitmap_ex(8, W, H);
+    if (!bmp) fail("out of memory");
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            float h = heat[y * W + x];
+            int c;
+            if (letters[y * W + x])
+                c = 224 + 31 - (y - ty) * 31 / (th - 1);
+            else if (near_mask(letters, W, H, x, y, 1))
+                c = 0; // a dark rim keeps the letters apart from the flames
+            else if (h > 0.03f)
+                c = 1 + (int)(h * 190.0f > 190.0f ? 190.0f : h * 190.0f);
+            else
+                c = 207 - y * 15 / (H - 1);
+            putpixel(bmp, x, y, c);
+        }
+
+    std::string version = std::string("version ") + KINDREL_VERSION;
+    const int vs = 2;
+    int vw = text_length(font, version.c_str()) * vs, vh = text_height(font) * vs;
+    int vx = (W - vw) / 2, vy = ty + th + 22;
+    std::vector<unsigned char> small = text_mask(version.c_str(), vx, vy, vs, vs, W, H);
+    for (int y = vy - 1; y <= vy + vh; y++)
+        for (int x = vx - 1; x <= vx + vw; x++) {
+            if (small[y * W + x])
+                putpixel(bmp, x, y, 223 - (y - vy) * 12 / (vh - 1));
+            else if (near_mask(small, W, H, x, y, 1))
+                putpixel(bmp, x, y, 0);
+        }
+
+    write_picture("kindrel.pcx", bmp, pal);
+    destroy_bitmap(bmp);
+}
+
+// The setup backdrop: only its palette is used. Entries 0 to 15 are the
+// sixteen classic text-mode colours (0 black, 7 light grey, 8 dark grey,
+// 15 white: the widget colours), 16 to 31 a grey ramp, 32 to 247 a 6 by 6
+// by 6 colour cube, 248 to 254 more greys and 255 a calm slate blue, the
+// colour behind the dialog.
+void paint_backdrop() {
+    // clang-format off
+    static const unsigned char classic[16][3] = {
+        // red, green, blue
+        { 0,  0,  0}, { 0,  0, 42}, { 0, 42,  0}, { 0, 42, 42}, // black, blue, green, cyan
+        {42,  0,  0}, {42,  0, 42}, {42, 21,  0}, {42, 42, 42}, // red, magenta, brown, light grey
+        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, // dark grey and the bright four
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}, // ... up to white
+    };
+    // clang-format on
+    RGB pal[256];
+    for (int i = 0; i < 16; i++) {
+        pal[i].r = classic[i][0];
+        pal[i].g = classic[i][1];
+        pal[i].b = classic[i][2];
+        pal[i].filler = 0;
+    }
+    const Stop greys[] = {{16, 0, 0, 0}, {31, 63, 63, 63}};
+    ramp(pal, greys);
+    for (int i = 0; i < 216; i++) {
+        RGB &e = pal[32 + i];
+        e.r = (unsigned char)(i / 36 * 63 / 5);
+        e.g = (unsigned char)(i / 6 % 6 * 63 / 5);
+        e.b = (unsigned char)(i % 6 * 63 / 5);
+        e.filler = 0;
+    }
+    const Stop more_greys[] = {{248, 8, 8, 8}, {254, 56, 56, 56}};
+    ramp(pal, more_greys);
+    pal[255].r = 17;
+    pal[255].g = 21;
+    pal[255].b = 30;
+    pal[255].filler = 0;
+
+    BITMAP *bmp = create_bitmap_ex(8, 320, 200);
+    if (!bmp) fail("out of memory");
+    clear_to_color(bmp, 255);
+    write_picture("palette.pcx", bmp, pal);
+    destroy_bitmap(bmp);
+}
+
+// The F11 sprite: a flame-letter K inside a ring, all in hot values 128 to
+// 255 on colour 0, which the sprite drawing leaves out. The fire palette in
+// force colours it; its own palette is a flame ramp for viewing it alone.
+void paint_sprite() {
+    const int S = 64;
+    RGB pal[256];
+    // clang-format off
+    const Stop flame[] = {
+        // index, red, green, blue
+        {  0,  0,  0,  0}, // black
+        {128, 40,  4,  0}, // deep red
+        {176, 63, 24,  0}, // orange
+        {224, 63, 52,  8}, // yellow
+        {255, 63, 63, 63}, // white
+    };
+    // clang-format on
+    ramp(pal, flame);
+
+    const int sc = 5;
+    int k = text_length(font, "K") * sc;
+    int kx = (S - k) / 2 + 1, ky = (S - k) / 2;
+    std::vector<unsigned char> letter = text_mask("K", kx, ky, sc, sc, S, S);
+
+    BITMAP *bmp = create_bitmap_ex(8, S, S);
+    if (!bmp) fail("out of memory");
+    clear_to_color(bmp, 0);
+    const float mid = (S - 1) / 2.0f;
+    for (int y = 0; y < S; y++)
+        for (int x = 0; x < S; x++) {
+            float dx = x - mid, dy = y - mid, d = sqrtf(dx * dx + dy * dy);
+            int c = 0;
+            if (letter[y * S + x])
+                c = 255 - (y - ky) * 48 / (k - 1);
+            else if (near_mask(letter, S, S, x, y, 1))
+                c = 136;
+            else if (d >= 27.5f && d <= 31.5f)
+                c = 255 - (int)(fabsf(d - 29.5f) * 40.0f) - (int)((dy + mid) * 0.8f);
+            if (c) putpixel(bmp, x, y, c < 128 ? 128 : c);
+        }
+    write_picture("splash.pcx", bmp, pal);
+    destroy_bitmap(bmp);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: make_data DIR\n");
+        return 2;
+    }
+    dir = argv[1];
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) fail("cannot start the library");
+
+    RGB pal[256];
+    ramp(pal, fury);
+    write_palette("pal1.pal", pal);
+    ramp(pal, toxic);
+    write_palette("pal2.pal", pal);
+    ramp(pal, ice);
+    write_palette("pal3.pal", pal);
+    groovy(pal);
+    write_palette("pal4.pal", pal);
+
+    paint_title();
+    paint_backdrop();
+    paint_sprite();
+    return 0;
+}
