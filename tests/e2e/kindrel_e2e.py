@@ -1,0 +1,221 @@
+"""Driving the real program under Xvfb: a private X server, the program in its
+own folder, held keys and clicks through xdotool, and screenshots read back
+from xwd, so the tests see what a user sees."""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA_FILES = ["kindrel.pcx", "palette.pcx", "splash.pcx",
+              "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"]
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+    print("ok: " + message)
+
+
+class Xvfb:
+    """A private X server on a display number of its own choosing."""
+
+    def __init__(self, size="1024x768x24"):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-noreset",
+             "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                fail("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *args):
+        self.stop()
+
+
+def program_folder(kindrel):
+    """A copy of the program and its data files in a fresh folder, so a test
+    can break a file or write screen shots without touching the build."""
+    folder = tempfile.mkdtemp(prefix="kindrel-e2e-")
+    src = os.path.dirname(os.path.abspath(kindrel))
+    shutil.copy2(kindrel, folder)
+    for name in DATA_FILES:
+        shutil.copy2(os.path.join(src, name), folder)
+    return folder
+
+
+class Kindrel:
+    """The program running in folder on an X server, stdin from /dev/null
+    unless given, so the usage screen's key is the end of input."""
+
+    def __init__(self, x, folder, stdin=subprocess.DEVNULL, env=None):
+        self.x = x
+        self.folder = folder
+        self.errors = open(os.path.join(folder, "stderr.txt"), "w+")
+        self.proc = subprocess.Popen(["./kindrel"], cwd=folder, stdin=stdin,
+                                     stdout=subprocess.DEVNULL, stderr=self.errors,
+                                     env=dict(x.env, **(env or {})))
+        self.window = None
+
+    def xdo(self, *args, check_ok=True):
+        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.x.env,
+                           capture_output=True, text=True, timeout=30)
+        if check_ok and r.returncode != 0:
+            fail("xdotool %s: %s" % (" ".join(map(str, args)), r.stderr.strip()))
+        return r.stdout.strip()
+
+    def find_window(self, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                fail("kindrel ended early with status %s: %s" % (self.proc.returncode, self.stderr()))
+            out = self.xdo("search", "--name", "^Kindrel$", check_ok=False)
+            if out:
+                self.window = out.split()[-1]
+                self.xdo("mousemove", 1000, 750)
+                self.xdo("windowfocus", "--sync", self.window, check_ok=False)
+                return self.window
+            time.sleep(0.1)
+        fail("no Kindrel window within %s s" % timeout)
+
+    def hold(self, keyname, seconds=0.25):
+        self.xdo("keydown", "--window", self.window, keyname)
+        time.sleep(seconds)
+        # the window may be gone by the release, when the key ended the program
+        self.xdo("keyup", "--window", self.window, keyname, check_ok=False)
+
+    def type_text(self, text):
+        for ch in text:
+            self.hold(ch, 0.08)
+            time.sleep(0.05)
+
+    def click(self, x, y):
+        """A click at window pixel (x, y), the button held long enough to be seen."""
+        self.xdo("mousemove", "--window", self.window, x, y)
+        time.sleep(0.1)
+        self.xdo("mousedown", 1)
+        time.sleep(0.1)
+        self.xdo("mouseup", 1)
+        time.sleep(0.1)
+        self.xdo("mousemove", 1000, 750)
+
+    def size(self):
+        out = self.xdo("getwindowgeometry", self.window)
+        for line in out.splitlines():
+            if "Geometry:" in line:
+                w, h = line.split(":")[1].strip().split("x")
+                return int(w), int(h)
+        fail("no window geometry: " + out)
+
+    def shot(self):
+        return screenshot(self.x, self.window)
+
+    def wait(self, timeout=10):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stderr(self):
+        self.errors.flush()
+        self.errors.seek(0)
+        return self.errors.read()
+
+    def quit(self):
+        if self.proc.poll() is None:
+            self.hold("Escape", 0.3)
+        status = self.wait(5)
+        if status is None:
+            self.proc.kill()
+            self.proc.wait()
+        return status
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Image:
+    """An RGB picture read from xwd, indexed as img[x, y] -> (r, g, b)."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    def save_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6 %d %d 255\n" % (self.width, self.height))
+            f.write(bytes(c for p in self.pixels for c in p))
+
+    def __getitem__(self, xy):
+        x, y = xy
+        return self.pixels[y * self.width + x]
+
+    def colours(self, x0=0, y0=0, x1=None, y1=None):
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        return {self[x, y] for y in range(y0, y1) for x in range(x0, x1)}
+
+
+def screenshot(x, window):
+    data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=x.env,
+                          capture_output=True, check=True, timeout=30).stdout
+    return parse_xwd(data)
+
+
+def parse_xwd(data):
+    (header_size, _version, _format, depth, width, height, _xoff, byte_order,
+     _unit, _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual_class,
+     red_mask, green_mask, blue_mask, _bits_rgb, _map_entries, ncolors) = \
+        struct.unpack(">20I", data[:80])
+    if bits_per_pixel != 32 or depth < 24:
+        fail("unexpected xwd format: depth %d, %d bits per pixel" % (depth, bits_per_pixel))
+    offset = header_size + ncolors * 12
+    order = "<" if byte_order == 0 else ">"
+    shifts = [(m, (m & -m).bit_length() - 1) for m in (red_mask, green_mask, blue_mask)]
+    pixels = []
+    for y in range(height):
+        row = data[offset + y * bytes_per_line: offset + y * bytes_per_line + 4 * width]
+        for (v,) in struct.iter_unpack(order + "I", row):
+            pixels.append(tuple((v & m) >> s for m, s in shifts))
+    return Image(width, height, pixels)
+
+
+def screen_rgb(c):
+    """How a palette value 0..63 shows on the 24-bit X screen."""
+    return (c << 2) | (c >> 4)
+
+
+def palette_colours(path):
+    data = open(path, "rb").read()[:768]
+    return [tuple(screen_rgb(v) for v in data[i:i + 3]) for i in range(0, 768, 3)]
+
+
+def leave_title_and_setup(app, title_seconds=3.2):
+    """Waits out the title, then leaves the setup dialog with its x key."""
+    time.sleep(title_seconds)
+    app.hold("x", 0.3)
+    time.sleep(0.5)
