@@ -1,0 +1,297 @@
+// The application object without a display: the palette reader, the image
+// holder, the set-up operations, the sprite's place, the particles and the
+// screen shot's care for existing files.
+#include "actions.h"
+#include "allegro_env.h"
+#include "kindrel.h"
+#include "random.h"
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdio.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Script {
+    std::deque<long> draws;
+    long Next() {
+        long v = draws.front();
+        draws.pop_front();
+        return v;
+    }
+};
+
+// A scratch folder that the test works in, left again at the end.
+class InFolder : public testing::Test {
+  protected:
+    std::string dir, old;
+    void SetUp() override {
+        allegro_test_env();
+        char tmpl[] = "/tmp/kindrel-test-XXXXXX";
+        dir = mkdtemp(tmpl);
+        char cwd[4096];
+        old = getcwd(cwd, sizeof cwd);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(old.c_str()), 0);
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    void write(const char *name, const std::vector<unsigned char> &bytes) {
+        FILE *f = fopen(name, "wb");
+        ASSERT_TRUE(f);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    void copy_data_file(const char *name) {
+        std::string cmd = std::string("cp '") + KINDREL_DATA_DIR + "/" + name + "' .";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    int files() {
+        std::string cmd = "test $(ls -A | wc -l) -eq ";
+        for (int n = 0; n < 20; n++)
+            if (system((cmd + std::to_string(n)).c_str()) == 0) return n;
+        return -1;
+    }
+};
+
+typedef InFolder Palette;
+
+TEST_F(Palette, ReadsRedGreenBlueAndOnlyTheFirst768Bytes) {
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < 256; i++)
+        bytes.insert(bytes.end(), {0, 0, 63});
+    bytes.resize(800, 99); // what follows the palette is never read
+    write("blue.pal", bytes);
+    chmod("blue.pal", 0444); // read-only is enough
+    RGB pal[256];
+    memset(pal, 0x5a, sizeof pal);
+    LoadPalette("blue.pal", pal);
+    for (int i = 0; i < 256; i++) {
+        EXPECT_EQ(pal[i].r, 0);
+        EXPECT_EQ(pal[i].g, 0);
+        EXPECT_EQ(pal[i].b, 63);
+        EXPECT_EQ(pal[i].filler, 0x5a);
+    }
+}
+
+TEST_F(Palette, BadFileEndsTheProgramWithItsName) {
+    write("short.pal", std::vector<unsigned char>(767, 1));
+    RGB pal[256];
+    EXPECT_EXIT(LoadPalette("short.pal", pal), testing::ExitedWithCode(1),
+                "^kindrel: cannot use 'short.pal': .+\n$");
+    EXPECT_EXIT(LoadPalette("missing.pal", pal), testing::ExitedWithCode(1),
+                "^kindrel: cannot use 'missing.pal': ");
+}
+
+typedef InFolder BitmapHolder;
+
+TEST_F(BitmapHolder, LoadReplacesAndAFailedLoadEndsEmpty) {
+    copy_data_file("splash.pcx");
+    copy_data_file("kindrel.pcx");
+    write("broken.pcx", {10, 5, 1, 8});
+    Bitmap b;
+    EXPECT_EQ(b.bmp, nullptr);
+    b.Destroy(); // nothing to release
+    b.Load("splash.pcx");
+    ASSERT_NE(b.bmp, nullptr);
+    EXPECT_EQ(bitmap_color_depth(b.bmp), 8);
+    b.Load("kindrel.pcx");
+    ASSERT_NE(b.bmp, nullptr);
+    EXPECT_EQ(b.bmp->w, 320);
+    EXPECT_EQ(b.bmp->h, 200);
+    b.Load("broken.pcx");
+    EXPECT_EQ(b.bmp, nullptr);
+    b.Load("missing.pcx");
+    EXPECT_EQ(b.bmp, nullptr);
+    b.Load("splash.pcx");
+    b.Destroy();
+    EXPECT_EQ(b.bmp, nullptr);
+}
+
+typedef InFolder App;
+
+TEST_F(App, InitSetScreenAndInitGraphics) {
+    for (const char *name : {"splash.pcx", "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"})
+        copy_data_file(name);
+    std::unique_ptr<FireApp> app(new FireApp());
+    app->Init();
+    EXPECT_EQ(app->myWidth, 160);
+    EXPECT_EQ(app->myHeight, 120);
+    EXPECT_EQ(app->myDriver, GFX_VGA);
+    EXPECT_EQ(app->myPalette, 0);
+    EXPECT_EQ(app->myEffect, 0);
+    EXPECT_EQ(app->Vw, 0);
+    ASSERT_NE(app->splash.bmp, nullptr);
+    ASSERT_NE(app->db, nullptr);
+    EXPECT_EQ(app->db->w, 161);
+    EXPECT_EQ(app->db->h, 121);
+    FILE *f = fopen("pal3.pal", "rb");
+    for (int i = 0; i < 256; i++) {
+        EXPECT_EQ(app->palette[2][i].r, fgetc(f));
+        EXPECT_EQ(app->palette[2][i].g, fgetc(f));
+        EXPECT_EQ(app->palette[2][i].b, fgetc(f));
+    }
+    fclose(f);
+
+    BITMAP *first = app->db;
+    app->SetScreen(320, 200, 640, 480, GFX_VESA1, 2);
+    EXPECT_EQ(app->db, first); // no new buffer until InitGraphics
+    EXPECT_EQ(app->Vw, 320);
+    EXPECT_EQ(app->Vh, 200);
+    EXPECT_EQ(app->myWidth, 640);
+    EXPECT_EQ(app->myHeight, 480);
+    EXPECT_EQ(app->myDriver, GFX_VESA1);
+    EXPECT_EQ(app->myPalette, 2);
+
+    app->SetScreen(160, 120, 160, 120, GFX_VGA, 0);
+    app->InitGraphics();
+    EXPECT_EQ(app->db->w, 162);
+    EXPECT_EQ(app->db->h, 122);
+    for (int y = 0; y < 122; y++)
+        for (int x = 0; x < 162; x++)
+            ASSERT_EQ(app->db->line[y][x], 0) << y << "," << x;
+    app->Kill();
+    EXPECT_EQ(app->splash.bmp, nullptr);
+}
+
+// The effect members hand the kernels the fire buffer: one step seeds it.
+TEST_F(App, EffectStepSeedsTheBuffer) {
+    std::unique_ptr<FireApp> app(new FireApp());
+    app->SetScreen(8, 4, 320, 200, GFX_VGA, 0);
+    app->InitGraphics();
+    ::Random before = theRandom;
+    app->FX4();
+    for (int x = 0; x < 8; x++) {
+        int s = (int)(before.Next() % 256);
+        EXPECT_EQ(app->db->line[4][x], s);
+        EXPECT_EQ(app->line[x], s);
+    }
+    destroy_bitmap(app->db);
+}
+
+TEST(Stamp, PositionFromTheTwoWidthsByShifts) {
+    struct {
+        int buffer, sprite, cx;
+    } cases[] = {
+        {322, 64, 129}, // 161 - 32
+        {323, 65, 129}, // odd pixels dropped
+        {162, 1, 81},
+        {10, 64, -27}, // wider than the buffer: clipped at the left and top
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(stamp_position(c.buffer, c.sprite), c.cx) << c.buffer << " " << c.sprite;
+}
+
+TEST(Particles, SquaresFromDrawsInOrderClippedToTheBuffer) {
+    allegro_test_env();
+    BITMAP *b = create_bitmap_ex(8, 12, 10);
+    clear_bitmap(b);
+    Script s;
+    // first particle at (x 2, y 3); second at the last column and row; the
+    // rest, from large draws, reduce modulo the width and height
+    s.draws = {2, 3, 11, 9};
+    for (int i = 2; i < PARTICLE_COUNT; i++)
+        s.draws.insert(s.draws.end(), {12 * 1000 + 5, 10 * 1000 + 0});
+    throw_particles(b, s);
+    EXPECT_TRUE(s.draws.empty()); // two draws a particle
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 12; x++) {
+            bool first = x >= 2 && x <= 4 && y >= 3 && y <= 5;
+            bool corner = x == 11 && y == 9;
+            bool rest = x >= 5 && x <= 7 && y <= 2;
+            EXPECT_EQ(b->line[y][x], first || corner || rest ? 192 : 0) << x << "," << y;
+        }
+    destroy_bitmap(b);
+}
+
+// The alert boxes of the screen shot, answered by the test.
+std::vector<std::string> asked;
+int answer = 1;
+int fake_alert(const char *s1, const char *s2, const char *, const char *b1, const char *, int,
+               int) {
+    asked.push_back(std::string(s1) + "|" + s2 + "|" + b1);
+    return answer;
+}
+
+class ScreenShot : public InFolder {
+  protected:
+    BITMAP *picture = nullptr;
+    RGB pal[256];
+    void SetUp() override {
+        InFolder::SetUp();
+        screen_shot_alert = fake_alert;
+        asked.clear();
+        picture = create_bitmap_ex(8, 7, 5);
+        for (int y = 0; y < 5; y++)
+            for (int x = 0; x < 7; x++)
+                picture->line[y][x] = (unsigned char)(x * 30 + y);
+        for (int i = 0; i < 256; i++)
+            pal[i] = RGB{(unsigned char)(i / 4), (unsigned char)(63 - i / 4), 7, 0};
+    }
+    void TearDown() override {
+        destroy_bitmap(picture);
+        InFolder::TearDown();
+    }
+    void expect_saved(const char *name) {
+        RGB back[256];
+        BITMAP *b = load_bitmap(name, back);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_EQ(b->w, 7);
+        ASSERT_EQ(b->h, 5);
+        for (int y = 0; y < 5; y++)
+            for (int x = 0; x < 7; x++)
+                EXPECT_EQ(b->line[y][x], picture->line[y][x]);
+        for (int i = 0; i < 256; i++)
+            EXPECT_TRUE(back[i].r == pal[i].r && back[i].g == pal[i].g && back[i].b == pal[i].b);
+        destroy_bitmap(b);
+    }
+};
+
+TEST_F(ScreenShot, WritesEachFormatByItsExtension) {
+    for (const char *name : {"shot.pcx", "shot.bmp", "shot.tga", "SHOT.PCX"}) {
+        EXPECT_TRUE(save_screen_shot(name, picture, pal)) << name;
+        expect_saved(name);
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(files(), 4); // no temporary file left behind
+}
+
+TEST_F(ScreenShot, AsksBeforeReplacingAndCancelKeepsTheOldFile) {
+    write("old.pcx", {1, 2, 3});
+    answer = 2;
+    EXPECT_FALSE(save_screen_shot("old.pcx", picture, pal));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "File exists. Overwrite?|old.pcx|Overwrite");
+    struct stat st;
+    ASSERT_EQ(stat("old.pcx", &st), 0);
+    EXPECT_EQ(st.st_size, 3);
+    answer = 1;
+    chmod("old.pcx", 0640);
+    EXPECT_TRUE(save_screen_shot("old.pcx", picture, pal));
+    expect_saved("old.pcx");
+    ASSERT_EQ(stat("old.pcx", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // the replaced file keeps its permissions
+    EXPECT_EQ(files(), 1);
+}
+
+TEST_F(ScreenShot, FailedSaveIsReportedAndLeavesNothing) {
+    answer = 1;
+    struct {
+        const char *name;
+    } cases[] = {{"no-such-folder/shot.pcx"}, {"shot.jpg"}, {"noextension"}};
+    for (auto &c : cases) {
+        asked.clear();
+        EXPECT_FALSE(save_screen_shot(c.name, picture, pal)) << c.name;
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0], std::string("Could not save|") + c.name + "|Ok");
+    }
+    EXPECT_EQ(files(), 0);
+}
+
+} // namespace
