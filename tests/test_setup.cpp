@@ -1,0 +1,335 @@
+// Tests of the setup dialog's table and of the flow around it: reading the
+// choice out of the table, the number conversion, the alerts and their order,
+// and what reaches theApp. The dialog and the alert are scripted stand-ins.
+#include "allegro_env.h"
+#include "kindrel.h"
+#include "setup.h"
+#include "zov.h"
+#include <functional>
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AlertCall {
+    std::string s1, s2, s3, b1;
+    bool b2_null;
+    int c1, c2;
+};
+
+std::vector<AlertCall> alerts;
+// What the user saw, in order: "dialog" for each showing, else the alert's first line.
+std::vector<std::string> events;
+// What the user does in each showing of the dialog; nothing once they run out.
+std::vector<std::function<void()>> showings;
+size_t shown;
+
+int record_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                 int c1, int c2) {
+    alerts.push_back(AlertCall{s1, s2, s3, b1, b2 == NULL, c1, c2});
+    events.push_back(s1);
+    return 1;
+}
+
+void scripted_dialog() {
+    events.push_back("dialog");
+    if (shown < showings.size()) showings[shown]();
+    shown++;
+}
+
+void choose(int first, int last, int chosen) {
+    for (int i = first; i <= last; i++)
+        myDialog[i].flags &= ~D_SELECTED;
+    if (chosen >= 0) myDialog[chosen].flags |= D_SELECTED;
+}
+
+void choose_mode(int row) {
+    choose(SETUP_MODE_FIRST, SETUP_MODE_LAST, row);
+}
+void choose_palette(int row) {
+    choose(SETUP_PALETTE_FIRST, SETUP_PALETTE_LAST, row);
+}
+
+void type(const char *w, const char *h) {
+    strcpy(width_string, w);
+    strcpy(height_string, h);
+}
+
+struct Settings {
+    int Vw, Vh, myWidth, myHeight, myDriver, myPalette;
+    bool operator==(const Settings &o) const {
+        return Vw == o.Vw && Vh == o.Vh && myWidth == o.myWidth && myHeight == o.myHeight &&
+               myDriver == o.myDriver && myPalette == o.myPalette;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Settings &s) {
+    return os << "SetScreen(" << s.Vw << ", " << s.Vh << ", " << s.myWidth << ", " << s.myHeight
+              << ", 0x" << std::hex << s.myDriver << std::dec << ", " << s.myPalette << ")";
+}
+
+Settings app_settings() {
+    return Settings{theApp.Vw,       theApp.Vh,       theApp.myWidth,
+                    theApp.myHeight, theApp.myDriver, theApp.myPalette};
+}
+
+// The table, its buffers, the hooks and theApp's settings are put back after
+// each test, so every test starts from the table as the program starts.
+class Setup : public ::testing::Test {
+  protected:
+    DIALOG saved_dialog[SETUP_ROWS];
+    char saved_width[10], saved_height[10];
+    void (*saved_show)();
+    int (*saved_alert)(const char *, const char *, const char *, const char *, const char *, int,
+                       int);
+    Settings saved_app;
+
+    void SetUp() override {
+        allegro_test_env();
+        memcpy(saved_dialog, myDialog, sizeof myDialog);
+        memcpy(saved_width, width_string, sizeof width_string);
+        memcpy(saved_height, height_string, sizeof height_string);
+        saved_show = setup_show_dialog;
+        saved_alert = setup_alert;
+        saved_app = app_settings();
+        setup_show_dialog = scripted_dialog;
+        setup_alert = record_alert;
+        alerts.clear();
+        events.clear();
+        showings.clear();
+        shown = 0;
+    }
+
+    void TearDown() override {
+        memcpy(myDialog, saved_dialog, sizeof myDialog);
+        memcpy(width_string, saved_width, sizeof width_string);
+        memcpy(height_string, saved_height, sizeof height_string);
+        setup_show_dialog = saved_show;
+        setup_alert = saved_alert;
+        theApp.SetScreen(saved_app.Vw, saved_app.Vh, saved_app.myWidth, saved_app.myHeight,
+                         saved_app.myDriver, saved_app.myPalette);
+    }
+};
+
+TEST_F(Setup, TableStartsWith320x200FuryAndTheTwoSizes) {
+    EXPECT_TRUE(myDialog[SETUP_END].proc == NULL);
+    for (int i = 0; i < SETUP_END; i++)
+        EXPECT_TRUE(myDialog[i].proc != NULL) << "row " << i;
+
+    const char *modes[] = {"160x120", "320x200", "320x240", "320x400", "640x480"};
+    for (int i = 0; i < SETUP_MODE_COUNT; i++) {
+        const DIALOG &d = myDialog[SETUP_MODE_FIRST + i];
+        EXPECT_STREQ(modes[i], (const char *)d.dp);
+        EXPECT_EQ(1, d.d1);
+        EXPECT_EQ(SETUP_MODE_FIRST + i == 6, (d.flags & D_SELECTED) != 0) << modes[i];
+    }
+    const char *palettes[] = {"Fury", "Toxic", "Ice", "Groovy"};
+    for (int i = 0; i < SETUP_PALETTE_COUNT; i++) {
+        const DIALOG &d = myDialog[SETUP_PALETTE_FIRST + i];
+        EXPECT_STREQ(palettes[i], (const char *)d.dp);
+        EXPECT_EQ(2, d.d1);
+        EXPECT_EQ(i == 0, (d.flags & D_SELECTED) != 0) << palettes[i];
+    }
+
+    const char start_width[10] = "320", start_height[10] = "200";
+    EXPECT_EQ(0, memcmp(start_width, width_string, 10));
+    EXPECT_EQ(0, memcmp(start_height, height_string, 10));
+    EXPECT_EQ(width_string, myDialog[SETUP_WIDTH_EDIT].dp);
+    EXPECT_EQ(height_string, myDialog[SETUP_HEIGHT_EDIT].dp);
+    for (int row : {SETUP_WIDTH_EDIT, SETUP_HEIGHT_EDIT}) {
+        EXPECT_EQ(d_edit_proc, myDialog[row].proc);
+        EXPECT_EQ(3, myDialog[row].d1);
+        EXPECT_EQ(zov_gui_fg_color, myDialog[row].fg);
+        EXPECT_EQ(zov_gui_bg_color, myDialog[row].bg);
+    }
+
+    const DIALOG &exit_row = myDialog[SETUP_EXIT];
+    EXPECT_EQ(zov_button_proc, exit_row.proc);
+    EXPECT_EQ(D_EXIT, exit_row.flags);
+    EXPECT_EQ('x', exit_row.key);
+    EXPECT_STREQ("E&xit", (const char *)exit_row.dp);
+    EXPECT_EQ(zov_clear_proc, myDialog[SETUP_CLEAR].proc);
+}
+
+TEST_F(Setup, EditFieldsTakeThreeCharacters) {
+    BITMAP *old_screen = screen;
+    screen = create_bitmap(320, 200);
+    DIALOG field = myDialog[SETUP_WIDTH_EDIT];
+    char text[10] = "32";
+    field.dp = text;
+    field.d2 = 2;
+    EXPECT_EQ(D_USED_CHAR, d_edit_proc(MSG_UCHAR, &field, '0'));
+    EXPECT_EQ(D_USED_CHAR, d_edit_proc(MSG_UCHAR, &field, '1'));
+    EXPECT_STREQ("320", text);
+    destroy_bitmap(screen);
+    screen = old_screen;
+}
+
+struct NumberCase {
+    const char *text;
+    int value;
+};
+
+class Number : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(Number, AutomaticBase) {
+    EXPECT_EQ(GetParam().value, setup_number(GetParam().text)) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Number,
+                         ::testing::Values(NumberCase{"010", 8}, NumberCase{"08", 0},
+                                           NumberCase{"0x9", 9}, NumberCase{"0X1f", 31},
+                                           NumberCase{" 64", 64}, NumberCase{"12a", 12},
+                                           NumberCase{"-5", -5}, NumberCase{"+7", 7},
+                                           NumberCase{"0", 0}, NumberCase{"", 0},
+                                           NumberCase{"abc", 0}, NumberCase{"999", 999},
+                                           NumberCase{"99999999999", 2147483647}));
+
+struct PassCase {
+    int mode_row;
+    const char *w, *h;
+    std::vector<std::string> alerts; // in the order shown
+    int s_w, s_h, driver;
+};
+
+class Pass : public Setup, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(Pass, BoundsOfTheModeAndTheAlertsInOrder) {
+    const PassCase &c = GetParam();
+    choose_mode(c.mode_row);
+    type(c.w, c.h);
+    SetupChoice choice = {};
+    EXPECT_EQ(c.alerts.empty(), setup_accept(&choice));
+    EXPECT_EQ(c.alerts, events);
+    EXPECT_EQ(c.s_w, choice.s_w);
+    EXPECT_EQ(c.s_h, choice.s_h);
+    EXPECT_EQ(c.driver, choice.driver);
+    EXPECT_EQ(setup_number(c.w), choice.w);
+    EXPECT_EQ(setup_number(c.h), choice.h);
+}
+
+const std::vector<std::string> NONE, WIDTH = {"Invalid width"}, HEIGHT = {"Invalid height"},
+                                     BOTH = {"Invalid width", "Invalid height"};
+const int VGA = 0x56474120, MODEX = 0x4D4F4458, VESA1 = 0x56424531;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Modes, Pass, ::testing::Values(
+    //       row  width  height  alerts  s_w  s_h  driver
+    PassCase{5,   "160", "120",  NONE,   160, 120, VGA},
+    PassCase{5,   "161", "120",  WIDTH,  160, 120, VGA},
+    PassCase{5,   "160", "121",  HEIGHT, 160, 120, VGA},
+    PassCase{5,   "320", "200",  BOTH,   160, 120, VGA},
+    PassCase{5,   "1",   "1",    NONE,   160, 120, VGA},
+    PassCase{6,   "320", "200",  NONE,   320, 200, VGA},
+    PassCase{6,   "321", "201",  BOTH,   320, 200, VGA},
+    PassCase{6,   "0",   "200",  WIDTH,  320, 200, VGA},
+    PassCase{6,   "-5",  "",     BOTH,   320, 200, VGA},
+    PassCase{6,   "08",  "010",  WIDTH,  320, 200, VGA},
+    PassCase{6,   "0x9", " 64",  NONE,   320, 200, VGA},
+    PassCase{6,   "12a", "999",  HEIGHT, 320, 200, VGA},
+    PassCase{7,   "320", "240",  NONE,   320, 240, MODEX},
+    PassCase{7,   "320", "241",  HEIGHT, 320, 240, MODEX},
+    PassCase{8,   "320", "400",  NONE,   320, 400, MODEX},
+    PassCase{8,   "320", "401",  HEIGHT, 320, 400, MODEX},
+    PassCase{9,   "640", "480",  NONE,   640, 480, VESA1},
+    PassCase{9,   "641", "481",  BOTH,   640, 480, VESA1}));
+// clang-format on
+
+TEST_F(Setup, AlertTextsAndButton) {
+    EXPECT_FALSE(setup_check_size(0, 0, 320, 200));
+    ASSERT_EQ(2u, alerts.size());
+    const char *first[] = {"Invalid width", "Invalid height"};
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(first[i], alerts[i].s1);
+        EXPECT_EQ("", alerts[i].s2);
+        EXPECT_EQ("", alerts[i].s3);
+        EXPECT_EQ("Ok", alerts[i].b1);
+        EXPECT_TRUE(alerts[i].b2_null);
+        EXPECT_EQ(0, alerts[i].c1);
+        EXPECT_EQ(0, alerts[i].c2);
+    }
+}
+
+TEST_F(Setup, PaletteRowsGiveTheirIndex) {
+    for (int i = 0; i < SETUP_PALETTE_COUNT; i++) {
+        choose_palette(SETUP_PALETTE_FIRST + i);
+        SetupChoice choice = {};
+        setup_read_choice(&choice);
+        EXPECT_EQ(i, choice.pal);
+    }
+}
+
+TEST_F(Setup, LeavingAtOnceHandsOverTheInitialChoice) {
+    setup_choose();
+    EXPECT_EQ((Settings{320, 200, 320, 200, VGA, 0}), app_settings());
+    EXPECT_EQ(std::vector<std::string>{"dialog"}, events);
+}
+
+TEST_F(Setup, WrongSizesBringBothAlertsThenTheDialogAgain) {
+    theApp.SetScreen(11, 12, 13, 14, 15, 3);
+    Settings before = app_settings();
+    showings = {[] { choose_mode(5); }, // 160x120 with 320 and 200 still typed
+                [before] {
+                    EXPECT_EQ(before, app_settings()); // nothing handed over yet
+                    type("160", "120");
+                    choose_palette(21);
+                }};
+    setup_choose();
+    EXPECT_EQ((std::vector<std::string>{"dialog", "Invalid width", "Invalid height", "dialog"}),
+              events);
+    EXPECT_EQ((Settings{160, 120, 160, 120, VGA, 3}), app_settings());
+}
+
+TEST_F(Setup, ReopenedSetupHandsOverTheValuesAcceptedLast) {
+    showings = {[] {
+        choose_mode(9);
+        choose_palette(20);
+        type("500", "400");
+    }};
+    setup_choose();
+    Settings accepted{500, 400, 640, 480, VESA1, 2};
+    EXPECT_EQ(accepted, app_settings());
+
+    theApp.SetScreen(1, 1, 160, 120, VGA, 0);
+    events.clear();
+    setup_choose(); // left at once
+    EXPECT_EQ(accepted, app_settings());
+    EXPECT_EQ(std::vector<std::string>{"dialog"}, events);
+    EXPECT_STREQ("500", width_string);
+}
+
+TEST_F(Setup, GroupsWithoutSelectionKeepTheInitialChoice) {
+    choose_mode(-1);
+    choose_palette(-1);
+    type("100", "90");
+    setup_choose();
+    EXPECT_EQ((Settings{100, 90, 320, 200, VGA, 0}), app_settings());
+}
+
+TEST_F(Setup, FallbackPaletteHasTheWidgetColours) {
+    PALETTE pal;
+    memset(pal, 0xEE, sizeof pal);
+    setup_fallback_palette(pal);
+    for (int i = 0; i < 256; i++) {
+        EXPECT_LE(pal[i].r, 63) << i;
+        EXPECT_LE(pal[i].g, 63) << i;
+        EXPECT_LE(pal[i].b, 63) << i;
+    }
+    auto grey = [&](int i) {
+        EXPECT_EQ(pal[i].r, pal[i].g) << i;
+        EXPECT_EQ(pal[i].g, pal[i].b) << i;
+        return pal[i].r;
+    };
+    EXPECT_EQ(0, grey(0));
+    EXPECT_EQ(63, grey(15));
+    EXPECT_GT(grey(7), grey(8)); // light grey faces, dark grey edges
+    EXPECT_GT(grey(8), 0);
+    // The backdrop behind the fade: bluish, neither black nor bright.
+    EXPECT_GT(pal[255].b, pal[255].r);
+    EXPECT_GT(pal[255].r, 8);
+    EXPECT_LT(pal[255].b, 48);
+}
+
+} // namespace
