@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <allegro.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -76,7 +77,11 @@ struct Folder {
         char name[] = "/tmp/kindrel_data_XXXXXX";
         path = mkdtemp(name);
     }
-    ~Folder() { system(("rm -rf '" + path + "'").c_str()); }
+    ~Folder() {
+        nftw(
+            path.c_str(), [](const char *p, const struct stat *, int, FTW *) { return remove(p); },
+            8, FTW_DEPTH | FTW_PHYS);
+    }
     std::string file(const std::string &name) const { return path + "/" + name; }
     std::string write(const std::string &name, const Bytes &b) const {
         std::string p = file(name);
@@ -428,7 +433,6 @@ class DataFilesInFolder : public ::testing::Test {
     Folder folder;
     char old[4096];
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         ASSERT_TRUE(getcwd(old, sizeof old));
         for (const char *name : DATA_FILES)
             ASSERT_EQ(system(("cp '" + data_file(name) + "' '" + folder.path + "'").c_str()), 0);
@@ -452,7 +456,6 @@ TEST_F(DataFilesInFolder, TheFirstBadFileEndsTheProgram) {
 }
 
 TEST(DataFileFailure, OneLineOnStandardErrorAndStatus1) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(fail_data_file("pal2.pal", "only 7 bytes, a palette needs 768"),
                 ::testing::ExitedWithCode(1),
                 "^kindrel: cannot use 'pal2.pal': only 7 bytes, a palette needs 768\n$");
