@@ -1,7 +1,7 @@
 // Checks of the seven data files. The library's PCX loader trusts its header
-// (a large or inverted size makes it crash) and reads past short data, so a
-// picture passes only when its header, its run-length data and its palette
-// trailer are all whole; a raw palette must hold 768 bytes of 0 to 63.
+// (a huge or inverted size makes it crash) and makes up what a cut file
+// lacks, so a picture passes only when its header, its run-length data and
+// its palette trailer are all whole; a raw palette needs 768 bytes of 0-63.
 #include "datafiles.h"
 
 #include <allegro.h>
@@ -35,8 +35,9 @@ std::string header_problem(const unsigned char *h, size_t size, unsigned &width,
                            unsigned &line) {
     if (size == 0 || h[0] != 10) return "not a PCX picture";
     if (size < PCX_HEADER) return "picture header is cut short";
-    // The loader reads none of the version, manufacturer or encoding bytes;
-    // any version that names a PCX release decodes the same.
+    // The loader skips the version byte and reads every release alike, so
+    // any of them will do; 1 and those above 5 were never PCX releases. It
+    // skips the encoding byte too, but always decodes runs.
     unsigned version = h[1];
     if (version > 5 || version == 1) return "unknown PCX version " + str(version);
     if (h[2] != 1) return "picture is not run-length encoded";
@@ -142,15 +143,20 @@ std::string picture_file_problem(const char *filename) {
 }
 
 void check_data_files() {
-    // name           check
     static const struct {
         const char *name;
         std::string (*problem)(const char *);
     } files[] = {
-        {"kindrel.pcx", picture_file_problem}, {"palette.pcx", picture_file_problem},
-        {"splash.pcx", picture_file_problem},  {"pal1.pal", palette_file_problem},
-        {"pal2.pal", palette_file_problem},    {"pal3.pal", palette_file_problem},
-        {"pal4.pal", palette_file_problem},
+        // clang-format off
+        // name          check
+        {"kindrel.pcx",  picture_file_problem},
+        {"palette.pcx",  picture_file_problem},
+        {"splash.pcx",   picture_file_problem},
+        {"pal1.pal",     palette_file_problem},
+        {"pal2.pal",     palette_file_problem},
+        {"pal3.pal",     palette_file_problem},
+        {"pal4.pal",     palette_file_problem},
+        // clang-format on
     };
     for (const auto &file : files) {
         std::string why = file.problem(file.name);
