@@ -141,7 +141,7 @@ std::vector<unsigned char> text_mask(const char *text, int x, int y, int sx, int
     return mask;
 }
 
-// Whether any of the 8 neighbours within `r` of (x, y) is set in `mask`.
+// Whether `mask` is set anywhere within r cells of (x, y), across or down.
 bool near_mask(const std::vector<unsigned char> &mask, int w, int h, int x, int y, int r) {
     for (int dy = -r; dy <= r; dy++)
         for (int dx = -r; dx <= r; dx++) {
