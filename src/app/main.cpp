@@ -9,6 +9,10 @@
 int main(int, char **) {
     i_install_quit_handlers();
     check_data_files();
+    if (const char *why = i_display_problem()) {
+        fprintf(stderr, "kindrel: cannot show graphics: %s\n", why);
+        return 1;
+    }
     usage();
     start_allegro();
     theApp.Init();

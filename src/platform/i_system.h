@@ -4,6 +4,9 @@
 #ifndef KINDREL_I_SYSTEM_H
 #define KINDREL_I_SYSTEM_H
 
+// Why no graphics can be shown here (no display to open), or NULL.
+const char *i_display_problem();
+
 // Sets a 256-colour mode for one of the driver ids GFX_VGA, GFX_MODEX or
 // GFX_VESA1 (or any other id), with a stand-in where the id refuses. 0 on
 // success, as set_gfx_mode.

@@ -3,6 +3,8 @@
 // 70 Hz retrace; termios gives the console key.
 #include "i_system.h"
 #include <allegro.h>
+#include <X11/Xlib.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -24,6 +26,20 @@ static void close_button() {
     simulate_keypress((KEY_ESC << 8) | 27);
 }
 END_OF_FUNCTION(close_button)
+
+const char *i_display_problem() {
+    static char why[160];
+    const char *name = getenv("DISPLAY");
+    if (!name || !*name)
+        return "no X display to open (DISPLAY is not set)";
+    Display *display = XOpenDisplay(name);
+    if (!display) {
+        snprintf(why, sizeof why, "cannot open the X display '%.100s'", name);
+        return why;
+    }
+    XCloseDisplay(display);
+    return NULL;
+}
 
 int i_set_gfx_mode(int driver, int w, int h) {
     static const int stand_ins[] = {GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN};
