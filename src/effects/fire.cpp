@@ -1,13 +1,13 @@
-// The update passes without scatter. Each reads rows y and y + 1 and writes
-// row y - 1, top to bottom, so every read sees the buffer as seeded.
-#include "fire.h"
+// The kernels' entry points, which hand each frame to the chosen path, and
+// the portable path: one cell at a time, each pass reading rows y and y + 1
+// and writing row y - 1, top to bottom, so every read sees the buffer as seeded.
+#include "fire_paths.h"
 
 static inline unsigned char cool(int v) {
     return (unsigned char)(v < 0 ? 0 : v);
 }
 
-void fire_rise(const FireRows &f) {
-    fire_check(f);
+static void rise(const FireRows &f) {
     for (int y = 1; y <= f.Vh; y++) {
         const unsigned char *m = f.row[y];
         unsigned char *out = f.row[y - 1];
@@ -16,60 +16,135 @@ void fire_rise(const FireRows &f) {
     }
 }
 
-void fire_z_blend(const FireRows &f) {
-    fire_check(f);
+template <int ROW, int BELOW, int DIV> static void blend(const FireRows &f) {
     for (int y = 1; y <= f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int w = x > 0 ? m[x - 1] : 0;
-            out[x] = cool((w + m[x] + s[x] + s[x + 1]) / 4 - 1);
-        }
+        for (int x = 0; x <= f.Vw; x++)
+            out[x] = blend_cell<ROW, BELOW, DIV>(m, s, x);
     }
 }
 
-void fire_t_blend(const FireRows &f) {
-    fire_check(f);
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int w = x > 0 ? m[x - 1] : 0;
-            out[x] = cool((w + m[x] + m[x + 1] + s[x]) / 4 - 1);
-        }
-    }
-}
-
-void fire_s_blend(const FireRows &f) {
-    fire_check(f);
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int sw = x > 0 ? s[x - 1] : 0;
-            out[x] = cool((m[x] + m[x + 1] + sw + s[x]) / 4 - 1);
-        }
-    }
-}
-
-void fire_block_blend(const FireRows &f) {
-    fire_check(f);
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int w = x > 0 ? m[x - 1] : 0, sw = x > 0 ? s[x - 1] : 0;
-            out[x] = cool((w + m[x] + m[x + 1] + sw + s[x] + s[x + 1]) / 6 - 1);
-        }
-    }
-}
-
-void fire_pair_blend(const FireRows &f) {
-    fire_check(f);
+static void pair_blend(const FireRows &f) {
     for (int y = 1; y < f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
         for (int x = 0; x < f.Vw; x++)
             out[x] = cool((m[x] + s[x]) / 2 - 2);
     }
+}
+
+static void scatter_row(const FireRows &f, int y, const unsigned char *code, bool blend) {
+    const unsigned char *m = f.row[y], *s = f.row[y + 1];
+    unsigned char *out = f.row[y - 1];
+    for (int x = 0; x < f.Vw; x++) {
+        unsigned char v = cool(blend ? (m[x] + s[x]) / 2 - 1 : m[x] - 2);
+        switch (code[x + 1]) {
+        case SCATTER_LEFT:
+            if (x > 0) out[x - 1] = v;
+            break;
+        case SCATTER_STAY: out[x] = v; break;
+        default: out[x + 1] = v; break;
+        }
+    }
+}
+
+static void seed(const FireRows &f, const uint32_t *words) {
+    unsigned char *seed = f.row[f.Vh], *second = f.row[f.Vh - 1];
+    for (int x = 0; x < f.Vw; x++) {
+        f.line[x] = (unsigned char)(words[x] >> 1);
+        seed[x] = f.line[x];
+        second[x] = (unsigned char)(f.line[x] - 4);
+    }
+}
+
+static void codes(const uint32_t *words, unsigned char *code, int n) {
+    for (int x = 0; x < n; x++)
+        code[x] = word_code(words[x]);
+}
+
+// clang-format off
+const FirePasses fire_portable = {
+    1, rise,
+    blend<CELL_W | CELL_M,          CELL_M | CELL_E,          4>, // Z
+    blend<CELL_W | CELL_M | CELL_E, CELL_M,                   4>, // T
+    blend<CELL_M | CELL_E,          CELL_W | CELL_M,          4>, // S
+    blend<CELL_W | CELL_M | CELL_E, CELL_W | CELL_M | CELL_E, 6>, // block
+    pair_blend, scatter_row, seed, codes,
+};
+// clang-format on
+
+static const FirePasses *active;
+
+static bool have_path(FirePath path) {
+#if defined(__x86_64__)
+    return path != FIRE_AVX2 || __builtin_cpu_supports("avx2");
+#else
+    return path == FIRE_PORTABLE;
+#endif
+}
+
+bool fire_use_path(FirePath path) {
+    if (!have_path(path)) return false;
+#if defined(__x86_64__)
+    const FirePasses *paths[] = {&fire_portable, &fire_sse2, &fire_avx2};
+    active = paths[path];
+#else
+    active = &fire_portable;
+#endif
+    return true;
+}
+
+// The chosen path for a frame of vw columns.
+static const FirePasses &passes(int vw) {
+    if (!active && !fire_use_path(FIRE_AVX2) && !fire_use_path(FIRE_SSE2))
+        fire_use_path(FIRE_PORTABLE);
+    return vw >= active->cells ? *active : fire_portable;
+}
+
+void fire_rise(const FireRows &f) {
+    fire_check(f);
+    passes(f.Vw).rise(f);
+}
+
+void fire_z_blend(const FireRows &f) {
+    fire_check(f);
+    passes(f.Vw).z_blend(f);
+}
+
+void fire_t_blend(const FireRows &f) {
+    fire_check(f);
+    passes(f.Vw).t_blend(f);
+}
+
+void fire_s_blend(const FireRows &f) {
+    fire_check(f);
+    passes(f.Vw).s_blend(f);
+}
+
+void fire_block_blend(const FireRows &f) {
+    fire_check(f);
+    passes(f.Vw).block_blend(f);
+}
+
+void fire_pair_blend(const FireRows &f) {
+    fire_check(f);
+    passes(f.Vw).pair_blend(f);
+}
+
+void fire_seed(const FireRows &f, Random &rnd) {
+    fire_check(f);
+    passes(f.Vw).seed(f, rnd.Words(f.Vw));
+}
+
+void fire_scatter_codes(Random &rnd, unsigned char *code, int n) {
+    assert(n >= 1 && n <= FIRE_MAX_WIDTH);
+    code[0] = SCATTER_NONE;
+    passes(n).codes(rnd.Words(n), code + 1, n);
+    code[n + 1] = code[n + 2] = SCATTER_NONE;
+}
+
+void fire_scatter_row(const FireRows &f, int y, const unsigned char *code, bool blend) {
+    assert(y >= 1 && y < f.Vh);
+    passes(f.Vw).scatter_row(f, y, code, blend);
 }

@@ -35,6 +35,9 @@ template <class R> void fire_seed(const FireRows &f, R &rnd) {
     }
 }
 
+// The same from the program's own source, its Vw draws taken at once.
+void fire_seed(const FireRows &f, Random &rnd);
+
 // The update passes. The full-range ones (rise and the blends) rewrite rows
 // 0 to Vh - 1 in columns 0 to Vw; the short-range ones rows 0 to Vh - 2 in
 // columns 0 to Vw - 1. A neighbour left of column 0 reads as 0.
@@ -45,32 +48,50 @@ void fire_s_blend(const FireRows &f);
 void fire_block_blend(const FireRows &f);
 void fire_pair_blend(const FireRows &f);
 
+// Where a scattered result goes, one code per source cell. Entry x + 1 of a
+// row's codes belongs to source column x; entries 0, Vw + 1 and Vw + 2 are
+// SCATTER_NONE, so that every target column finds three codes.
+enum { SCATTER_LEFT = 0, SCATTER_RIGHT = 1, SCATTER_STAY = 2, SCATTER_NONE = 3 };
+enum { FIRE_CODES = FIRE_MAX_WIDTH + 3 };
+
+// The code of cool_random's offset for a draw's residue modulo 3.
+inline unsigned char scatter_code(long residue) {
+    static const unsigned char code[3] = {SCATTER_LEFT, SCATTER_STAY, SCATTER_RIGHT};
+    return code[residue];
+}
+
+// The codes of one row of n source cells, one draw each, in order.
+template <class R> void fire_scatter_codes(R &rnd, unsigned char *code, int n) {
+    code[0] = SCATTER_NONE;
+    for (int x = 0; x < n; x++)
+        code[x + 1] = scatter_code(rnd.Next() % 3);
+    code[n + 1] = code[n + 2] = SCATTER_NONE;
+}
+
+void fire_scatter_codes(Random &rnd, unsigned char *code, int n);
+
+// One row step y of a scattered pass, its offsets given as codes: the
+// two-cell blend when blend is set, else the rise.
+void fire_scatter_row(const FireRows &f, int y, const unsigned char *code, bool blend);
+
 // The scattered passes write each result one column left, in place or one
 // column right, at one draw per source cell; a write left of column 0 is
 // dropped, and of several writes to one cell the last one stays.
 template <class R> void fire_scatter_blend(const FireRows &f, R &rnd) {
     fire_check(f);
+    unsigned char code[FIRE_CODES];
     for (int y = 1; y < f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x < f.Vw; x++) {
-            int v = (m[x] + s[x]) / 2 - 1;
-            int j = cool_random(rnd);
-            if (x + j >= 0) out[x + j] = (unsigned char)(v < 0 ? 0 : v);
-        }
+        fire_scatter_codes(rnd, code, f.Vw);
+        fire_scatter_row(f, y, code, true);
     }
 }
 
 template <class R> void fire_scatter_rise(const FireRows &f, R &rnd) {
     fire_check(f);
+    unsigned char code[FIRE_CODES];
     for (int y = 1; y < f.Vh; y++) {
-        const unsigned char *m = f.row[y];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x < f.Vw; x++) {
-            int v = m[x] - 2;
-            int j = cool_random(rnd);
-            if (x + j >= 0) out[x + j] = (unsigned char)(v < 0 ? 0 : v);
-        }
+        fire_scatter_codes(rnd, code, f.Vw);
+        fire_scatter_row(f, y, code, false);
     }
 }
 

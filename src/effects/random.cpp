@@ -1,28 +1,49 @@
-// The state of the C library's random() before its first call: the additive
-// feedback generator of degree 31 and gap 3, seeded with 1, with the first
-// 310 words thrown away.
+// The C library's random() before its first call: the additive feedback
+// generator of degree 31 and gap 3, seeded with 1, with the first 310 words
+// thrown away. Words are made a block at a time.
 #include "random.h"
+#include <string.h>
 
 Random theRandom;
 
 Random::Random() {
-    int32_t w[34];
-    w[0] = 1;
+    // Word k of the sequence is seq[k]; the first draw is word 344's.
+    uint32_t seq[344];
+    int32_t v = 1;
+    seq[0] = 1;
     for (int k = 1; k < 31; k++) {
-        // 16807 * w mod (2^31 - 1), without overflowing 32 bits
-        int32_t hi = w[k - 1] / 127773, lo = w[k - 1] % 127773;
-        int32_t v = 16807 * lo - 2836 * hi;
-        w[k] = v < 0 ? v + 2147483647 : v;
+        // 16807 * v mod (2^31 - 1), without overflowing 32 bits
+        int32_t hi = v / 127773, lo = v % 127773;
+        v = 16807 * lo - 2836 * hi;
+        if (v < 0) v += 2147483647;
+        seq[k] = (uint32_t)v;
     }
     for (int k = 31; k < 34; k++)
-        w[k] = w[k - 31];
-    // Word k of the sequence lives in r[k & 31]; from word 34 on it is
-    // w[k - 31] + w[k - 3], modulo 2^32.
-    for (int k = 2; k < 34; k++)
-        r[k & 31] = (uint32_t)w[k];
-    i = 34;
-    for (int k = 0; k < 310; k++)
-        Next();
+        seq[k] = seq[k - 31];
+    for (int k = 34; k < 344; k++)
+        seq[k] = seq[k - 31] + seq[k - 3];
+    memcpy(w, seq + 344 - LAG, LAG * sizeof w[0]);
+    next = end = LAG;
+}
+
+// Keeps the unused words and the LAG words that the next ones are made from,
+// then fills the block. w[k] = w[k - 31] + w[k - 3] runs as three chains side
+// by side, each word a register add away from the one three places back.
+void Random::Refill() {
+    int from = next < end - LAG ? next : end - LAG;
+    memmove(w, w + from, (end - from) * sizeof w[0]);
+    next -= from;
+    end -= from;
+    uint32_t a = w[end - 3], b = w[end - 2], c = w[end - 1];
+    for (int k = end; k < MADE; k += 3) {
+        a += w[k - LAG];
+        b += w[k + 1 - LAG];
+        c += w[k + 2 - LAG];
+        w[k] = a;
+        w[k + 1] = b;
+        w[k + 2] = c;
+    }
+    end = MADE;
 }
 
 int cool_random() {

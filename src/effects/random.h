@@ -1,25 +1,44 @@
 // The program's one random source: the C library's random() as it runs when
-// nobody seeds it, computed here so that a draw is a few instructions. The
-// seeds, the scatter and the particles all draw from theRandom, in order.
+// nobody seeds it, computed here in blocks so that a draw is a few
+// instructions. The seeds, the scatter and the particles all draw from
+// theRandom, in order.
 #ifndef KINDREL_RANDOM_H
 #define KINDREL_RANDOM_H
 
+#include <assert.h>
 #include <stdint.h>
 
 class Random {
   public:
+    enum { BATCH = 1024 }; // the most draws that Words hands out at once
+
     Random();
+
     // The next draw, 0 to 2^31 - 1, the same as the next random() would give.
     long Next() {
-        uint32_t v = r[(i + 29) & 31] + r[(i + 1) & 31];
-        r[i & 31] = v;
-        i++;
-        return (long)(v >> 1);
+        if (next == end) Refill();
+        return (long)(w[next++] >> 1);
+    }
+
+    // The next n draws at once, as the generator's 32-bit words: draw k is
+    // word k shifted right by one. The words stay valid until the next draw.
+    const uint32_t *Words(int n) {
+        assert(n >= 0 && n <= BATCH);
+        if (end - next < n) Refill();
+        const uint32_t *p = w + next;
+        next += n;
+        return p;
     }
 
   private:
-    uint32_t r[32]; // the last 32 words of the additive feedback sequence
-    unsigned i;     // index of the word that the next draw produces
+    enum { LAG = 31, MADE = BATCH + 32 };
+    void Refill();
+
+    // Consecutive words of the additive feedback sequence: w[next] is the
+    // next draw's, and the LAG words before w[end] are what the next words
+    // are made from. Two spare words take the overshoot of the 3-wide loop.
+    uint32_t w[MADE + 2];
+    int next, end;
 };
 
 extern Random theRandom;
