@@ -57,9 +57,10 @@ static const struct { int driver, width, height; } video_modes[SETUP_MODE_COUNT]
 // The rows selected in the table as it starts: "320x200" and "Fury".
 static const SetupChoice initial_choice = {320, 200, 320, 200, GFX_VGA, 0};
 
+// The window's close button ends the program, not just the dialog; pressed
+// while an alert was up, it ends it before the dialog shows again.
 static void run_dialog() {
-    do_dialog(myDialog, -1);
-    // The window's close button ends the program, not just the dialog.
+    if (!i_quit_requested()) do_dialog(myDialog, -1);
     if (i_quit_requested()) exit(0);
 }
 

@@ -2,6 +2,7 @@
 // the five zov colours, never in a row's fg and bg, so a whole dialog changes
 // its look with the colour variables alone.
 #include "zov.h"
+#include <assert.h>
 
 int zov_gui_hi_color = 15;
 int zov_gui_lo_color = 8;
@@ -81,6 +82,7 @@ int zov_shadow_box_proc(int msg, DIALOG *d, int) {
 
 // One line of text on the face colour, in dp2's font when there is one.
 static void zov_draw_text(const DIALOG *d, int colour, int centre) {
+    assert(d->dp);
     FONT *old_font = font;
     if (d->dp2) font = (FONT *)d->dp2;
     zov_text_mode(zov_gui_bg_color);
@@ -98,11 +100,11 @@ int zov_text_proc(int msg, DIALOG *d, int) {
     return D_O_K;
 }
 
-// dp: the text, centred on x. d1, d2: unused. Disabled, it takes the
-// library's own gui_mg_color.
+// dp: the text, centred on x. d1, d2: unused.
 int zov_ctext_proc(int msg, DIALOG *d, int) {
     switch (msg) {
     case MSG_DRAW:
+        // Disabled, it follows the library's grey, not the unit's.
         zov_draw_text(d, (d->flags & D_DISABLED) ? gui_mg_color : zov_gui_fg_color, TRUE);
         break;
     }
@@ -133,6 +135,7 @@ void zov_focus_rect(int x1, int y1, int x2, int y2, int fg, int bg) {
 }
 
 static void zov_draw_button(const DIALOG *d) {
+    assert(d->dp);
     int selected = d->flags & D_SELECTED;
     int disabled = d->flags & D_DISABLED;
     int g = selected ? 1 : 0;
@@ -196,8 +199,7 @@ static int zov_track_click(DIALOG *d) {
     return D_O_K;
 }
 
-// dp: the label. d1, d2: unused. With D_EXIT it closes the dialog, without
-// it toggles D_SELECTED.
+// dp: the label. d1, d2: unused. An exit button closes the dialog, any other toggles.
 int zov_button_proc(int msg, DIALOG *d, int) {
     switch (msg) {
     case MSG_DRAW: zov_draw_button(d); break;
@@ -213,6 +215,7 @@ int zov_button_proc(int msg, DIALOG *d, int) {
 }
 
 static void zov_draw_radio(const DIALOG *d) {
+    assert(d->dp);
     int fg = (d->flags & D_DISABLED) ? zov_gui_mg_color : zov_gui_fg_color;
     int x = d->x, y = d->y, h = d->h;
     int r = h / 2, q = r / 2;
@@ -236,8 +239,7 @@ static void zov_draw_radio(const DIALOG *d) {
         zov_focus_rect(x + 1, y + 1, x + h - 1, y + h - 1, fg, zov_gui_bg_color);
 }
 
-// dp: the label. d1: the group; selecting one member deselects the others.
-// d2: 1 a square indicator, anything else a round one.
+// dp: the label. d1: the group. d2: 1 a square indicator, anything else a round one.
 int zov_radio_proc(int msg, DIALOG *d, int c) {
     switch (msg) {
     case MSG_DRAW: zov_draw_radio(d); return D_O_K;
