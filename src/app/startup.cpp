@@ -31,6 +31,9 @@ void usage() {
 }
 
 void start_allegro() {
+    // One byte a character, as the 80-byte file name buffer of the screen
+    // shot is meant: in UTF-8 the file selector would take only 19.
+    set_uformat(U_ASCII);
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         fprintf(stderr, "kindrel: cannot start the graphics library: %s\n", allegro_error);
         exit(1);

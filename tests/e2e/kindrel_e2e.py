@@ -107,9 +107,11 @@ class Kindrel:
         # the window may be gone by the release, when the key ended the program
         self.xdo("keyup", "--window", self.window, keyname, check_ok=False)
 
+    KEY_NAMES = {".": "period", "/": "slash", "-": "minus", " ": "space", "_": "underscore"}
+
     def type_text(self, text):
         for ch in text:
-            self.hold(ch, 0.08)
+            self.hold(self.KEY_NAMES.get(ch, ch), 0.08)
             time.sleep(0.05)
 
     def click(self, x, y):
