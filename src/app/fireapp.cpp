@@ -184,6 +184,13 @@ void FireApp::FX8() {
     fire_block_blend(f);
 }
 
+// Esc that closed a dialog or the file selector is often still held when
+// the fire resumes; it must not also end the program.
+void wait_for_esc_release() {
+    while (key[KEY_ESC])
+        rest(1);
+}
+
 // F9: the top-left Vw by Vh block of the fire, saved in the fire palette in
 // use to a file chosen at 320x200; then back to the user's mode.
 void FireApp::ScreenShot() {

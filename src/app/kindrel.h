@@ -73,5 +73,6 @@ void LoadPalette(const char *filename, RGB *palette);
 void start_allegro();
 void usage();
 void fire_setup();
+void wait_for_esc_release();
 
 #endif

@@ -116,10 +116,7 @@ void setup_choose() {
         setup_show_dialog();
     } while (!setup_accept(&choice));
     theApp.SetScreen(choice.w, choice.h, choice.s_w, choice.s_h, choice.driver, choice.pal);
-    // An Esc that closed the dialog and is still held would end the fire at
-    // its first frame.
-    while (key[KEY_ESC])
-        rest(10);
+    wait_for_esc_release();
     clear_keybuf();
 }
 

@@ -221,3 +221,69 @@ def leave_title_and_setup(app, title_seconds=3.2):
     time.sleep(title_seconds)
     app.hold("x", 0.3)
     time.sleep(0.5)
+
+
+def read_picture(path):
+    """(width, height, cells, palette) of an 8-bit PCX, BMP or TGA file as the
+    library writes them; palette entries in 8-bit RGB."""
+    data = open(path, "rb").read()
+    ext = path.lower().rsplit(".", 1)[-1]
+    if ext == "pcx":
+        xmin, ymin, xmax, ymax = struct.unpack("<4H", data[4:12])
+        w, h = xmax - xmin + 1, ymax - ymin + 1
+        line = struct.unpack("<H", data[66:68])[0]
+        if data[3] != 8 or data[65] != 1:
+            fail("%s is not an 8-bit PCX" % path)
+        cells, i = [], 128
+        for _ in range(h):
+            row = []
+            while len(row) < line:
+                b = data[i]
+                i += 1
+                if b >= 0xC0:
+                    row += [data[i]] * (b & 0x3F)
+                    i += 1
+                else:
+                    row.append(b)
+            cells += row[:w]
+        base = len(data) - 768
+        pal = [tuple(data[base + 3 * k:base + 3 * k + 3]) for k in range(256)]
+        return w, h, cells, pal
+    if ext == "bmp":
+        offset, = struct.unpack("<I", data[10:14])
+        w, h, _planes, bpp = struct.unpack("<iiHH", data[18:30])
+        if bpp != 8:
+            fail("%s is not an 8-bit BMP" % path)
+        pal = [(data[54 + 4 * k + 2], data[54 + 4 * k + 1], data[54 + 4 * k]) for k in range(256)]
+        stride = (w + 3) & ~3
+        rows = [data[offset + y * stride: offset + y * stride + w] for y in range(abs(h))]
+        if h > 0:
+            rows.reverse()
+        return w, abs(h), [c for r in rows for c in r], pal
+    if ext == "tga":
+        id_len, cmap_type, image_type = data[0], data[1], data[2]
+        cmap_first, cmap_len, cmap_bits = struct.unpack("<HHB", data[3:8])
+        w, h, bpp, desc = struct.unpack("<HHBB", data[12:18])
+        if cmap_type != 1 or bpp != 8 or image_type not in (1, 9) or cmap_bits != 24:
+            fail("%s is not an 8-bit colour-mapped TGA" % path)
+        i = 18 + id_len
+        pal = [(data[i + 3 * k + 2], data[i + 3 * k + 1], data[i + 3 * k]) for k in range(cmap_len)]
+        i += 3 * cmap_len
+        if image_type == 1:
+            cells = list(data[i:i + w * h])
+        else:
+            cells = []
+            while len(cells) < w * h:
+                b = data[i]
+                i += 1
+                if b & 0x80:
+                    cells += [data[i]] * ((b & 0x7F) + 1)
+                    i += 1
+                else:
+                    cells += list(data[i:i + b + 1])
+                    i += b + 1
+        rows = [cells[y * w:(y + 1) * w] for y in range(h)]
+        if not desc & 0x20:
+            rows.reverse()
+        return w, h, [c for r in rows for c in r], pal
+    fail("no reader for " + path)
