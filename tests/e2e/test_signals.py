@@ -1,0 +1,183 @@
+"""SIGINT, SIGTERM and SIGHUP at every stage of a run: the usage screen, the
+title, the setup dialog, the fire and the file selector. The program runs
+in a real terminal (tmux); each signal must end it within a second, leave
+the terminal's settings as they were and leave no window behind."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+from kindrel_e2e import Xvfb, check, fail, palette_colours, program_folder, screenshot
+
+SOCKET = "kindrel-signals-%d" % os.getpid()
+GREY = (170, 170, 170)  # the dialog's face
+WHITE = (255, 255, 255)  # the file selector's backdrop
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-L", SOCKET] + list(args), capture_output=True,
+                          text=True).stdout
+
+
+def xdo(x, *args):
+    return subprocess.run(["xdotool"] + [str(a) for a in args], env=x.env,
+                          capture_output=True, text=True, timeout=30).stdout.strip()
+
+
+def windows(x):
+    return xdo(x, "search", "--name", "^Kindrel$").split()
+
+
+def hold(x, window, keyname, seconds=0.25):
+    xdo(x, "keydown", "--window", window, keyname)
+    time.sleep(seconds)
+    xdo(x, "keyup", "--window", window, keyname)
+
+
+def wait_for(what, condition, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    fail("no %s within %s s" % (what, timeout))
+
+
+def alive(pid):
+    """True while pid runs: a zombie has ended already."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+class Run:
+    """The program started from a shell in a tmux pane of its own, the
+    terminal's settings recorded before and after it."""
+
+    def __init__(self, kindrel, x, name):
+        self.x = x
+        self.folder = program_folder(kindrel)
+        self.name = name
+        script = ("stty -a > before.txt; echo $$ > shell.txt; DISPLAY=%s ./kindrel 2>stderr.txt; "
+                  "echo $? > status.txt; stty -a > after.txt" % x.display)
+        tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", name, "-c", self.folder, script)
+        shell = int(wait_for("shell", lambda: self.read("shell.txt")))
+        children = "/proc/%d/task/%d/children" % (shell, shell)
+        self.pid = int(wait_for("kindrel process",
+                                lambda: os.path.exists(children) and open(children).read().split()
+                                and open(children).read().split()[0]))
+
+    def read(self, name):
+        try:
+            return open(os.path.join(self.folder, name)).read().strip()
+        except OSError:
+            return ""
+
+    def window(self):
+        return wait_for("Kindrel window", lambda: windows(self.x))[-1]
+
+    def close(self):
+        if alive(self.pid):
+            os.kill(self.pid, signal.SIGKILL)
+        tmux("kill-session", "-t", self.name)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def usage_screen(run):
+    wait_for("usage screen", lambda: "Press a key" in tmux("capture-pane", "-p", "-t", run.name))
+    time.sleep(0.2)  # into the key read, with the terminal in its raw settings
+
+
+def title(run):
+    usage_screen(run)
+    tmux("send-keys", "-t", run.name, "Enter")
+    w = run.window()
+    time.sleep(0.8)
+    shot = screenshot(run.x, w)
+    if len(shot.colours()) <= 8:
+        fail("%s: the title is not shown" % run.name)
+
+
+def dialog(run):
+    title(run)
+    w = run.window()
+    wait_for("setup dialog", lambda: screenshot(run.x, w)[160, 100] == GREY)
+
+
+def fire(run):
+    dialog(run)
+    w = run.window()
+    hold(run.x, w, "x")
+    fury = set(palette_colours(os.path.join(run.folder, "pal1.pal")))
+    wait_for("fire", lambda: len(screenshot(run.x, w).colours(0, 0, 319, 199) & fury) > 8)
+
+
+def file_selector(run):
+    fire(run)
+    w = run.window()
+    hold(run.x, w, "F9")
+    wait_for("file selector", lambda: screenshot(run.x, w)[0, 0] == WHITE)
+
+
+# clang-format off
+STAGES = [
+    # name             how to get there
+    ("usage screen",   usage_screen),
+    ("title",          title),
+    ("setup dialog",   dialog),
+    ("fire",           fire),
+    ("file selector",  file_selector),
+]
+SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+# clang-format on
+
+
+def one(kindrel, x, stage, reach, sig):
+    label = "%s at the %s" % (sig.name, stage)
+    run = Run(kindrel, x, "%s-%s" % (sig.name, stage.replace(" ", "-")))
+    try:
+        reach(run)
+        start = time.monotonic()
+        os.kill(run.pid, sig)
+        while alive(run.pid) and time.monotonic() - start < 1.0:
+            time.sleep(0.01)
+        seconds = time.monotonic() - start
+        if alive(run.pid):
+            fail("%s: still running a second later" % label)
+        wait_for("status", lambda: run.read("status.txt") and run.read("after.txt"), 5)
+        status = run.read("status.txt")
+        if status != str(128 + sig):
+            fail("%s: status %s, not %d (%r)" % (label, status, 128 + sig, run.read("stderr.txt")))
+        if run.read("before.txt") != run.read("after.txt"):
+            fail("%s: the terminal's settings changed:\n%s\n---\n%s" %
+                 (label, run.read("before.txt"), run.read("after.txt")))
+        if windows(x):
+            fail("%s: a window is left behind" % label)
+        err = run.read("stderr.txt")
+        if "Sanitizer" in err or "runtime error" in err:
+            fail("%s: %s" % (label, err))
+        print("ok: %-28s ended in %.2f s, terminal as it was, no window" % (label, seconds))
+    finally:
+        run.close()
+
+
+def main():
+    kindrel = os.path.abspath(sys.argv[1])
+    with Xvfb() as x:
+        try:
+            for sig in SIGNALS:
+                for stage, reach in STAGES:
+                    one(kindrel, x, stage, reach, sig)
+        finally:
+            tmux("kill-server")
+    check(True, "%d signals at %d stages" % (len(SIGNALS), len(STAGES)))
+
+
+if __name__ == "__main__":
+    main()
