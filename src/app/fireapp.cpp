@@ -205,10 +205,7 @@ void FireApp::ScreenShot() {
         save_screen_shot(filename, ss, palette[myPalette]);
     destroy_bitmap(ss);
     clear_bitmap(screen);
-    // An Esc that cancelled the file selector or an alert and is still held
-    // would end the fire at its next frame.
-    while (key[KEY_ESC])
-        rest(10);
+    wait_for_esc_release();
     clear_keybuf();
     set_mode_or_fail(myDriver, myWidth, myHeight);
     set_palette(palette[myPalette]);
