@@ -111,7 +111,10 @@ void FireApp::Play() {
     InitGraphics();
     for (;;) {
         if (key[KEY_ESC] || i_quit_requested()) break;
-        (this->*effects[myEffect].routine)();
+        // Read out first: g++ 12 under -fsanitize=undefined checks the index
+        // of an indexed member-pointer call in a register it never loaded.
+        void (FireApp::*effect)() = effects[myEffect].routine;
+        (this->*effect)();
         if (key[KEY_F9]) ScreenShot();
 
         int oldEffect = myEffect;
