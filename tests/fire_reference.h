@@ -5,8 +5,43 @@
 #define KINDREL_FIRE_REFERENCE_H
 
 #include "fire.h"
+#include <stdint.h>
 
 namespace ref {
+
+// The C library's random() never seeded, a word at a time in a ring of 32.
+class Ring {
+  public:
+    Ring() {
+        int32_t w[34];
+        w[0] = 1;
+        for (int k = 1; k < 31; k++) {
+            // 16807 * w mod (2^31 - 1), without overflowing 32 bits
+            int32_t hi = w[k - 1] / 127773, lo = w[k - 1] % 127773;
+            int32_t v = 16807 * lo - 2836 * hi;
+            w[k] = v < 0 ? v + 2147483647 : v;
+        }
+        for (int k = 31; k < 34; k++)
+            w[k] = w[k - 31];
+        // Word k of the sequence lives in r[k & 31]; from word 34 on it is
+        // w[k - 31] + w[k - 3], modulo 2^32. The first 310 are thrown away.
+        for (int k = 2; k < 34; k++)
+            r[k & 31] = (uint32_t)w[k];
+        i = 34;
+        for (int k = 0; k < 310; k++)
+            Next();
+    }
+    long Next() {
+        uint32_t v = r[(i + 29) & 31] + r[(i + 1) & 31];
+        r[i & 31] = v;
+        i++;
+        return (long)(v >> 1);
+    }
+
+  private:
+    uint32_t r[32];
+    unsigned i;
+};
 
 inline unsigned char cool(int v) {
     return (unsigned char)(v < 0 ? 0 : v);

@@ -6,40 +6,60 @@
 #include "fire_reference.h"
 #include <gtest/gtest.h>
 #include <random>
+#include <sanitizer/asan_interface.h> // poisoning is a no-op without the sanitizer
 #include <sstream>
+#include <string.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A fire grid in separate rows of exactly Vw + 2 cells and a seed line of
-// exactly 640, so that the sanitizers catch any access outside them.
+// A fire grid in separate rows of Vw + 2 cells and a seed line of exactly
+// 640. The rows start at every offset from a 32-byte boundary, as the vector
+// steps depend on it; the memory around each row is poisoned under the
+// address sanitizer, so that it catches any access outside a row (left of a
+// row only where the row starts on an 8-byte boundary, its granule).
 struct Grid {
+    enum { PAD = 64 };
     int Vw, Vh;
-    std::vector<std::vector<unsigned char>> cells;
+    std::vector<std::vector<unsigned char>> blocks;
     std::vector<unsigned char *> rows;
     std::vector<unsigned char> line;
-    Grid(int w, int h, std::mt19937 &noise) : Vw(w), Vh(h), cells(h + 2), line(FIRE_MAX_WIDTH) {
-        for (auto &r : cells) {
-            r.resize(w + 2);
-            for (auto &c : r)
-                c = (unsigned char)noise();
-        }
-        for (auto &r : cells)
-            rows.push_back(r.data());
+
+    Grid(int w, int h, std::mt19937 &noise) : Vw(w), Vh(h), blocks(h + 2), line(FIRE_MAX_WIDTH) {
+        place();
+        for (unsigned char *r : rows)
+            for (int x = 0; x < w + 2; x++)
+                r[x] = (unsigned char)noise();
     }
-    Grid(const Grid &g) : Vw(g.Vw), Vh(g.Vh), cells(g.cells), line(g.line) {
-        for (auto &r : cells)
-            rows.push_back(r.data());
+    Grid(const Grid &g) : Vw(g.Vw), Vh(g.Vh), blocks(g.Vh + 2), line(g.line) {
+        place();
+        for (int y = 0; y < Vh + 2; y++)
+            memcpy(rows[y], g.rows[y], Vw + 2);
+    }
+    ~Grid() {
+        for (auto &b : blocks)
+            ASAN_UNPOISON_MEMORY_REGION(b.data(), b.size());
+    }
+    void place() {
+        for (int y = 0; y < Vh + 2; y++) {
+            std::vector<unsigned char> &b = blocks[y];
+            b.resize(Vw + 2 + 2 * PAD);
+            unsigned char *aligned = b.data() + (-(uintptr_t)b.data() & 31);
+            unsigned char *r = aligned + (y * 5 + Vw) % 32;
+            rows.push_back(r);
+            ASAN_POISON_MEMORY_REGION(b.data(), r - b.data());
+            ASAN_POISON_MEMORY_REGION(r + Vw + 2, b.data() + b.size() - (r + Vw + 2));
+        }
     }
     FireRows f() { return FireRows{rows.data(), Vw, Vh, line.data()}; }
 
     // Random heat into the cells that no effect writes or that the short
     // ranges leave: the border row, column Vw and the border column.
     void paint_borders(std::mt19937 &noise) {
-        for (auto &c : cells[Vh + 1])
-            c = (unsigned char)noise();
-        for (auto &r : cells) {
+        for (int x = 0; x < Vw + 2; x++)
+            rows[Vh + 1][x] = (unsigned char)noise();
+        for (unsigned char *r : rows) {
             r[Vw] = (unsigned char)noise();
             r[Vw + 1] = (unsigned char)noise();
         }
@@ -50,10 +70,10 @@ struct Grid {
 std::string first_difference(const Grid &a, const Grid &b) {
     for (int y = 0; y < a.Vh + 2; y++)
         for (int x = 0; x < a.Vw + 2; x++)
-            if (a.cells[y][x] != b.cells[y][x]) {
+            if (a.rows[y][x] != b.rows[y][x]) {
                 std::ostringstream s;
-                s << "cell (" << y << ", " << x << "): " << (int)a.cells[y][x] << " against "
-                  << (int)b.cells[y][x];
+                s << "cell (" << y << ", " << x << "): " << (int)a.rows[y][x] << " against "
+                  << (int)b.rows[y][x];
                 return s.str();
             }
     for (int x = 0; x < a.Vw; x++)
@@ -61,40 +81,40 @@ std::string first_difference(const Grid &a, const Grid &b) {
     return "";
 }
 
-typedef void (*Step)(const FireRows &f, Random &rnd);
-
-// One frame of an effect, the fast way and the plain way.
+// One frame of an effect, the fast way and the plain way with the plain
+// generator.
 struct Effect {
     const char *name;
-    Step fast, plain;
+    void (*fast)(const FireRows &f, Random &rnd);
+    void (*plain)(const FireRows &f, ref::Ring &rnd);
 };
 
 // clang-format off
 const Effect effects[] = {
     {"rise",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_rise(f); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::rise(f); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::rise(f); }},
     {"z blend",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_z_blend(f); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::z_blend(f); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::z_blend(f); }},
     {"scattered blend",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_blend(f, r); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::scatter_blend(f, r); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_blend(f, r); }},
     {"t blend",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_t_blend(f); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::t_blend(f); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::t_blend(f); }},
     {"s blend",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_s_blend(f); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::s_blend(f); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::s_blend(f); }},
     {"scattered rise",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_rise(f, r); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::scatter_rise(f, r); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_rise(f, r); }},
     {"pair blend",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_pair_blend(f); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::pair_blend(f); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::pair_blend(f); }},
     {"block blend",
      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_block_blend(f); },
-     [](const FireRows &f, Random &r) { ref::seed(f, r); ref::block_blend(f); }},
+     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::block_blend(f); }},
 };
 // clang-format on
 
@@ -117,15 +137,18 @@ class FastKernels : public testing::TestWithParam<FirePath> {
             std::mt19937 noise(w * 1000 + h);
             Grid fast(w, h, noise), plain(fast);
             Random rf;
-            for (int k = (w * 37 + h * 101) % 2000; k > 0; k--)
+            ref::Ring rp;
+            for (int k = (w * 37 + h * 101) % 2000; k > 0; k--) {
                 rf.Next(); // start anywhere within the generator's block
-            Random rp = rf;
+                rp.Next();
+            }
             for (int frame = 0; frame < frames; frame++) {
                 e.fast(fast.f(), rf);
                 e.plain(plain.f(), rp);
                 ASSERT_EQ(first_difference(fast, plain), "")
                     << e.name << " at " << w << " x " << h << ", frame " << frame;
-                Random nf = rf, np = rp;
+                Random nf = rf;
+                ref::Ring np = rp;
                 for (int k = 0; k < 40; k++)
                     ASSERT_EQ(nf.Next(), np.Next())
                         << "draws differ after " << e.name << " at " << w << " x " << h;
@@ -147,8 +170,8 @@ TEST_P(FastKernels, EveryNarrowGrid) {
 TEST_P(FastKernels, LargeGrids) {
     static const int sizes[][2] = {
         // w,  h
-        {640, 480}, {639, 479}, {321, 200}, {320, 200}, {640, 1},
-        {640, 2},   {33, 480},  {63, 5},    {64, 5},    {65, 5},
+        {640, 480}, {639, 479}, {321, 200}, {320, 200}, {640, 1}, {640, 2}, {33, 480},
+        {47, 7},    {63, 5},    {64, 5},    {65, 5},    {95, 4},  {96, 3},  {97, 6},
     };
     for (auto &s : sizes)
         Compare(s[0], s[1], 3);

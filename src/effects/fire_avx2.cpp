@@ -7,8 +7,6 @@
 
 #define FIRE_LANES __attribute__((target("avx2")))
 
-// The 16-bit halves of a step are cells 0-7 and 16-23 (lo), 8-15 and 24-31
-// (hi), as AVX2 unpacks and packs within each 16-byte half.
 struct Avx2 {
     typedef __m256i V;
     enum { N = 32 };
@@ -19,9 +17,17 @@ struct Avx2 {
     FIRE_LANES static V splat8(int c) { return _mm256_set1_epi8((char)c); }
     FIRE_LANES static V splat16(int c) { return _mm256_set1_epi16((short)c); }
 
-    FIRE_LANES static V lo(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
-    FIRE_LANES static V hi(V v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
-    FIRE_LANES static V pack(V lo, V hi) { return _mm256_packus_epi16(lo, hi); }
+    FIRE_LANES static V evens(V v) { return _mm256_and_si256(v, splat16(0xFF)); }
+    FIRE_LANES static V odds(V v) { return _mm256_srli_epi16(v, 8); }
+    FIRE_LANES static V pairs(V v) { return _mm256_maddubs_epi16(v, splat8(1)); }
+    FIRE_LANES static V join(V even, V odd) {
+        return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+    }
+    // the bytes one place to the right, a 0 coming in at the left: each half
+    // takes the byte before it from [0, low half]
+    FIRE_LANES static V after_zero(V v) {
+        return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
+    }
 
     FIRE_LANES static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
     FIRE_LANES static V shr2_16(V v) { return _mm256_srli_epi16(v, 2); }

@@ -1,82 +1,143 @@
 // The vector passes, written once over a lane type L that holds N cells as
-// bytes or as two halves of 16-bit sums. fire_sse2.cpp and fire_avx2.cpp
+// bytes or as N / 2 lanes of 16 bits. fire_sse2.cpp and fire_avx2.cpp
 // include this after defining L and FIRE_LANES, the target of their build.
 // Every pass here is given frames of at least N columns.
-//
-// A row is covered by steps of N cells; the last step is moved back to end
-// where the row ends and redoes a few cells, which gives them the same values
-// again, as no pass reads the row it writes.
 
-template <class L, int CELLS>
-FIRE_LANES static inline void add_cells(const unsigned char *p, typename L::V &lo,
-                                        typename L::V &hi) {
-    if (CELLS & CELL_W) {
-        typename L::V v = L::load(p - 1);
-        lo = L::add16(lo, L::lo(v));
-        hi = L::add16(hi, L::hi(v));
+// Covers columns a to b (at least N of them) of a row written at out with
+// steps of N cells: first(a), then step(x) at each x whose stores are
+// aligned to N bytes (a store across a cache line costs as much as two), and
+// a last step that ends at b. The first and last steps may overlap the others
+// and redo a few cells, which gives them the same values again, as no pass
+// reads the row it writes.
+template <int N, class First, class Step>
+FIRE_LANES static inline void for_steps(const unsigned char *out, int a, int b, First first,
+                                        Step step) {
+    const int last = b - N + 1;
+    first(a);
+    for (int x = a + N - (int)((uintptr_t)(out + a) & (N - 1)); x < last; x += N)
+        step(x);
+    if (last > a) step(last);
+}
+
+// The blends sum in 16-bit lanes, each holding two neighbouring cells of a
+// step: cell x + 2k is the low byte of lane k, the even half, and cell
+// x + 2k + 1 the high byte, the odd half. Loads one cell to the left or right
+// of x give each cell's neighbours, and a lane's own two cells are a pair sum.
+
+// Adds the cells CELLS of a row, around each cell of the step at p, to the
+// even and odd sums. At the HEAD of a row, p is column 0 and the cell left
+// of it reads as 0.
+template <class L, int CELLS, bool HEAD>
+FIRE_LANES static inline void add_row(const unsigned char *p, typename L::V &even,
+                                      typename L::V &odd) {
+    typedef typename L::V V;
+    switch (CELLS) {
+    case CELL_M: {
+        V v = L::load(p);
+        even = L::add16(even, L::evens(v));
+        odd = L::add16(odd, L::odds(v));
+        break;
     }
-    if (CELLS & CELL_M) {
-        typename L::V v = L::load(p);
-        lo = L::add16(lo, L::lo(v));
-        hi = L::add16(hi, L::hi(v));
+    case CELL_W | CELL_M: {
+        V v = L::load(p);
+        even = L::add16(even, L::pairs(HEAD ? L::after_zero(v) : L::load(p - 1)));
+        odd = L::add16(odd, L::pairs(v));
+        break;
     }
-    if (CELLS & CELL_E) {
-        typename L::V v = L::load(p + 1);
-        lo = L::add16(lo, L::lo(v));
-        hi = L::add16(hi, L::hi(v));
+    case CELL_M | CELL_E:
+        even = L::add16(even, L::pairs(L::load(p)));
+        odd = L::add16(odd, L::pairs(L::load(p + 1)));
+        break;
+    case CELL_W | CELL_M | CELL_E: {
+        V v = L::load(p), pair = L::pairs(v); // M + E for the even cells, W + M for the odd
+        V w = HEAD ? L::after_zero(v) : L::load(p - 1);
+        even = L::add16(even, L::add16(pair, L::evens(w)));
+        odd = L::add16(odd, L::add16(pair, L::odds(L::load(p + 1))));
+        break;
+    }
     }
 }
 
+// max(0, sum / DIV - 1), which is (sum - DIV) / DIV with the subtraction
+// stopping at 0.
 template <class L, int DIV> FIRE_LANES static inline typename L::V cool16(typename L::V sum) {
-    typename L::V mean = DIV == 6 ? L::mulhi16(sum, L::splat16(SIXTH)) : L::shr2_16(sum);
-    return L::subs16(mean, L::splat16(1));
+    typename L::V v = L::subs16(sum, L::splat16(DIV));
+    return DIV == 6 ? L::mulhi16(v, L::splat16(SIXTH)) : L::shr2_16(v);
 }
 
 template <class L> FIRE_LANES static void rise(const FireRows &f) {
     const typename L::V four = L::splat8(4);
-    const int last = f.Vw + 1 - L::N; // columns 0 to Vw
     for (int y = 1; y <= f.Vh; y++) {
         const unsigned char *m = f.row[y];
         unsigned char *out = f.row[y - 1];
-        for (int x = 0;; x += L::N) {
-            if (x > last) x = last;
-            L::store(out + x, L::subs8(L::load(m + x), four));
-            if (x == last) break;
-        }
+        auto step = [&](int x) FIRE_LANES { L::store(out + x, L::subs8(L::load(m + x), four)); };
+        for_steps<L::N>(out, 0, f.Vw, step, step);
     }
 }
 
-// Column 0, whose left neighbours read as 0, one cell at a time; the vector
-// steps then cover columns 1 to Vw and read columns 0 to Vw + 1.
+// One step of a blend: N cells of row y - 1 from rows y (at m) and y + 1.
+template <class L, int ROW, int BELOW, int DIV, bool HEAD>
+FIRE_LANES static inline typename L::V blend_step(const unsigned char *m, const unsigned char *s) {
+    typename L::V even = L::zero(), odd = L::zero();
+    add_row<L, ROW, HEAD>(m, even, odd);
+    add_row<L, BELOW, HEAD>(s, even, odd);
+    return L::join(cool16<L, DIV>(even), cool16<L, DIV>(odd));
+}
+
+// Columns 0 to Vw, reading columns 0 to Vw + 1 and, left of column 0, zeros.
+// Where both rows are summed alike (the block blend), row steps go in pairs,
+// y and y + 1, so that row y + 1 is summed once for both. The pair's writes
+// into row y must wait until no later vector step reads row y around them:
+// an aligned step's until the next step has loaded, the first step's (which
+// the next two may overlap) until the row is done. Their stores are not
+// aligned, which costs the other blends more than a pair would save them.
 template <class L, int ROW, int BELOW, int DIV> FIRE_LANES static void blend(const FireRows &f) {
     typedef typename L::V V;
-    const int last = f.Vw + 1 - L::N;
-    for (int y = 1; y <= f.Vh; y++) {
+    int y = 1;
+    if (ROW == BELOW)
+        for (; y < f.Vh; y += 2) {
+            const unsigned char *m = f.row[y], *s = f.row[y + 1], *t = f.row[y + 2];
+            unsigned char *out = f.row[y - 1], *mid = f.row[y];
+            V first, held; // row y's cells of the first and of the last step
+            int at = 0;    // the column of held, 0 while there is none
+            auto head = [&](int x) FIRE_LANES {
+                L::store(out + x, blend_step<L, ROW, BELOW, DIV, true>(m + x, s + x));
+                first = blend_step<L, ROW, BELOW, DIV, true>(s + x, t + x);
+            };
+            auto step = [&](int x) FIRE_LANES {
+                V upper = blend_step<L, ROW, BELOW, DIV, false>(m + x, s + x);
+                V lower = blend_step<L, ROW, BELOW, DIV, false>(s + x, t + x);
+                L::store(out + x, upper);
+                if (at) L::store(mid + at, held);
+                held = lower;
+                at = x;
+            };
+            for_steps<L::N>(out, 0, f.Vw, head, step);
+            if (at) L::store(mid + at, held);
+            L::store(mid, first);
+        }
+    for (; y <= f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
-        out[0] = blend_cell<ROW, BELOW, DIV>(m, s, 0);
-        for (int x = 1;; x += L::N) {
-            if (x > last) x = last;
-            V lo = L::zero(), hi = L::zero();
-            add_cells<L, ROW>(m + x, lo, hi);
-            add_cells<L, BELOW>(s + x, lo, hi);
-            L::store(out + x, L::pack(cool16<L, DIV>(lo), cool16<L, DIV>(hi)));
-            if (x == last) break;
-        }
+        auto head = [&](int x) FIRE_LANES {
+            L::store(out + x, blend_step<L, ROW, BELOW, DIV, true>(m + x, s + x));
+        };
+        auto step = [&](int x) FIRE_LANES {
+            L::store(out + x, blend_step<L, ROW, BELOW, DIV, false>(m + x, s + x));
+        };
+        for_steps<L::N>(out, 0, f.Vw, head, step);
     }
 }
 
 template <class L> FIRE_LANES static void pair_blend(const FireRows &f) {
     const typename L::V two = L::splat8(2);
-    const int last = f.Vw - L::N; // columns 0 to Vw - 1
     for (int y = 1; y < f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
-        for (int x = 0;; x += L::N) {
-            if (x > last) x = last;
+        auto step = [&](int x) FIRE_LANES {
             L::store(out + x, L::subs8(L::mean8(L::load(m + x), L::load(s + x)), two));
-            if (x == last) break;
-        }
+        };
+        for_steps<L::N>(out, 0, f.Vw - 1, step, step);
     }
 }
 
@@ -92,26 +153,22 @@ FIRE_LANES static void scatter(const FireRows &f, int y, const unsigned char *co
     unsigned char val[FIRE_CODES]; // val[x + 1] is source column x's, as its code
     val[0] = val[f.Vw + 1] = val[f.Vw + 2] = 0;
     const V one = L::splat8(1), two = L::splat8(2);
-    int last = f.Vw - L::N;
-    for (int x = 0;; x += L::N) {
-        if (x > last) x = last;
+    auto source = [&](int x) FIRE_LANES {
         V mx = L::load(m + x);
         L::store(val + 1 + x,
                  BLEND ? L::subs8(L::mean8(mx, L::load(s + x)), one) : L::subs8(mx, two));
-        if (x == last) break;
-    }
+    };
+    for_steps<L::N>(val + 1, 0, f.Vw - 1, source, source);
     const V left = L::splat8(SCATTER_LEFT), stay = L::splat8(SCATTER_STAY),
             right = L::splat8(SCATTER_RIGHT);
-    last = f.Vw + 1 - L::N;
-    for (int t = 0;; t += L::N) {
-        if (t > last) t = last;
+    auto target = [&](int t) FIRE_LANES {
         V r = L::load(out + t);
         r = L::pick(L::eq8(L::load(code + t), right), L::load(val + t), r);
         r = L::pick(L::eq8(L::load(code + t + 1), stay), L::load(val + t + 1), r);
         r = L::pick(L::eq8(L::load(code + t + 2), left), L::load(val + t + 2), r);
         L::store(out + t, r);
-        if (t == last) break;
-    }
+    };
+    for_steps<L::N>(out, 0, f.Vw, target, target);
 }
 
 template <class L>
@@ -126,24 +183,18 @@ FIRE_LANES static void scatter_row(const FireRows &f, int y, const unsigned char
 template <class L> FIRE_LANES static void seed(const FireRows &f, const uint32_t *words) {
     const typename L::V four = L::splat8(4);
     unsigned char *seed = f.row[f.Vh], *second = f.row[f.Vh - 1];
-    const int last = f.Vw - L::N;
-    for (int x = 0;; x += L::N) {
-        if (x > last) x = last;
+    auto step = [&](int x) FIRE_LANES {
         typename L::V s = L::seeds(words + x);
         L::store(f.line + x, s);
         L::store(seed + x, s);
         L::store(second + x, L::sub8(s, four));
-        if (x == last) break;
-    }
+    };
+    for_steps<L::N>(seed, 0, f.Vw - 1, step, step);
 }
 
 template <class L> FIRE_LANES static void codes(const uint32_t *words, unsigned char *code, int n) {
-    const int last = n - L::N;
-    for (int x = 0;; x += L::N) {
-        if (x > last) x = last;
-        L::store(code + x, L::codes(words + x));
-        if (x == last) break;
-    }
+    auto step = [&](int x) FIRE_LANES { L::store(code + x, L::codes(words + x)); };
+    for_steps<L::N>(code, 0, n - 1, step, step);
 }
 
 // clang-format off

@@ -17,10 +17,13 @@ struct Sse2 {
     static V splat8(int c) { return _mm_set1_epi8((char)c); }
     static V splat16(int c) { return _mm_set1_epi16((short)c); }
 
-    // N bytes as two halves of 16-bit lanes, and back
-    static V lo(V v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-    static V hi(V v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-    static V pack(V lo, V hi) { return _mm_packus_epi16(lo, hi); }
+    // The even and odd bytes as 16-bit lanes, their sums, and back
+    static V evens(V v) { return _mm_and_si128(v, splat16(0xFF)); }
+    static V odds(V v) { return _mm_srli_epi16(v, 8); }
+    static V pairs(V v) { return _mm_add_epi16(evens(v), odds(v)); }
+    static V join(V even, V odd) { return _mm_or_si128(even, _mm_slli_epi16(odd, 8)); }
+    // the bytes one place to the right, a 0 coming in at the left
+    static V after_zero(V v) { return _mm_slli_si128(v, 1); }
 
     static V add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V shr2_16(V v) { return _mm_srli_epi16(v, 2); }

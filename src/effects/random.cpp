@@ -22,20 +22,20 @@ Random::Random() {
         seq[k] = seq[k - 31];
     for (int k = 34; k < 344; k++)
         seq[k] = seq[k - 31] + seq[k - 3];
-    memcpy(w, seq + 344 - LAG, LAG * sizeof w[0]);
-    next = end = LAG;
+    memcpy(w + MADE - LAG, seq + 344 - LAG, LAG * sizeof w[0]);
+    next = MADE;
 }
 
-// Keeps the unused words and the LAG words that the next ones are made from,
-// then fills the block. w[k] = w[k - 31] + w[k - 3] runs as three chains side
-// by side, each word a register add away from the one three places back.
+// Moves the unused words and the LAG words that the next ones are made from
+// to the front, then fills the block. w[k] = w[k - 31] + w[k - 3] runs as
+// three chains side by side, each word a register add away from the one three
+// places back.
 void Random::Refill() {
-    int from = next < end - LAG ? next : end - LAG;
-    memmove(w, w + from, (end - from) * sizeof w[0]);
+    int from = next < MADE - LAG ? next : MADE - LAG, kept = MADE - from;
+    memmove(w, w + from, kept * sizeof w[0]);
     next -= from;
-    end -= from;
-    uint32_t a = w[end - 3], b = w[end - 2], c = w[end - 1];
-    for (int k = end; k < MADE; k += 3) {
+    uint32_t a = w[kept - 3], b = w[kept - 2], c = w[kept - 1];
+    for (int k = kept; k < MADE; k += 3) {
         a += w[k - LAG];
         b += w[k + 1 - LAG];
         c += w[k + 2 - LAG];
@@ -43,7 +43,6 @@ void Random::Refill() {
         w[k + 1] = b;
         w[k + 2] = c;
     }
-    end = MADE;
 }
 
 int cool_random() {

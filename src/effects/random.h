@@ -16,7 +16,7 @@ class Random {
 
     // The next draw, 0 to 2^31 - 1, the same as the next random() would give.
     long Next() {
-        if (next == end) Refill();
+        if (next == MADE) Refill();
         return (long)(w[next++] >> 1);
     }
 
@@ -24,7 +24,7 @@ class Random {
     // word k shifted right by one. The words stay valid until the next draw.
     const uint32_t *Words(int n) {
         assert(n >= 0 && n <= BATCH);
-        if (end - next < n) Refill();
+        if (MADE - next < n) Refill();
         const uint32_t *p = w + next;
         next += n;
         return p;
@@ -34,11 +34,11 @@ class Random {
     enum { LAG = 31, MADE = BATCH + 32 };
     void Refill();
 
-    // Consecutive words of the additive feedback sequence: w[next] is the
-    // next draw's, and the LAG words before w[end] are what the next words
-    // are made from. Two spare words take the overshoot of the 3-wide loop.
+    // Consecutive words of the additive feedback sequence, w[next] the next
+    // draw's; the last LAG of them are what the next block is made from. Two
+    // spare words take the overshoot of the 3-wide loop.
     uint32_t w[MADE + 2];
-    int next, end;
+    int next;
 };
 
 extern Random theRandom;

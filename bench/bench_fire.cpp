@@ -1,0 +1,219 @@
+// One step (seeding and pass) of each effect, the plain loops and each path
+// of the fast kernels, against a memcpy of the whole fire buffer in the same
+// run; a draw of the random source against the C library's random(). After
+// the runs a table gives each step as a multiple of the memcpy.
+#include "fire_paths.h"
+#include "fire_reference.h"
+#include <benchmark/benchmark.h>
+#include <map>
+#include <random>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fire buffer in one block, as the library lays out a memory bitmap.
+struct Buffer {
+    int Vw, Vh;
+    std::vector<unsigned char> cells;
+    std::vector<unsigned char *> rows;
+    unsigned char line[FIRE_MAX_WIDTH];
+    Buffer(int w, int h) : Vw(w), Vh(h), cells((w + 2) * (h + 2)) {
+        std::mt19937 noise(1);
+        for (auto &c : cells)
+            c = (unsigned char)noise();
+        for (int y = 0; y < h + 2; y++)
+            rows.push_back(&cells[y * (w + 2)]);
+    }
+    FireRows f() { return FireRows{rows.data(), Vw, Vh, line}; }
+};
+
+// clang-format off
+const struct Effect {
+    const char *name;
+    void (*fast)(const FireRows &f, Random &rnd);
+    void (*plain)(const FireRows &f, ref::Ring &rnd);
+} effects[] = {
+    {"FX1", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_rise(f); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::rise(f); }},
+    {"FX2", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_z_blend(f); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::z_blend(f); }},
+    {"FX3", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_blend(f, r); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_blend(f, r); }},
+    {"FX4", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_t_blend(f); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::t_blend(f); }},
+    {"FX5", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_s_blend(f); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::s_blend(f); }},
+    {"FX6", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_rise(f, r); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_rise(f, r); }},
+    {"FX7", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_pair_blend(f); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::pair_blend(f); }},
+    {"FX8", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_block_blend(f); },
+            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::block_blend(f); }},
+};
+
+const struct Size { int w, h; } sizes[] = {{640, 480}, {320, 200}};
+
+// The columns of the table after "plain": the paths of the fast kernels.
+const struct Path { FirePath path; const char *name; } paths[] = {
+    {FIRE_PORTABLE, "portable"}, {FIRE_SSE2, "sse2"}, {FIRE_AVX2, "avx2"},
+};
+// clang-format on
+
+std::string size_name(const Size &s) {
+    return std::to_string(s.w) + "x" + std::to_string(s.h);
+}
+
+void copy_buffer(benchmark::State &state, Size s) {
+    Buffer a(s.w, s.h), b(s.w, s.h);
+    for (auto _ : state) {
+        memcpy(b.cells.data(), a.cells.data(), a.cells.size());
+        benchmark::ClobberMemory();
+    }
+}
+
+void fast_step(benchmark::State &state, const Effect *e, Size s, FirePath path) {
+    if (!fire_use_path(path)) {
+        state.SkipWithError("no such path on this machine");
+        return;
+    }
+    Buffer b(s.w, s.h);
+    Random rnd;
+    for (auto _ : state) {
+        e->fast(b.f(), rnd);
+        benchmark::ClobberMemory();
+    }
+}
+
+void plain_step(benchmark::State &state, const Effect *e, Size s) {
+    Buffer b(s.w, s.h);
+    ref::Ring rnd;
+    for (auto _ : state) {
+        e->plain(b.f(), rnd);
+        benchmark::ClobberMemory();
+    }
+}
+
+enum { DRAWS = 1000 }; // draws per iteration of the draw benchmarks
+
+Random bench_random;
+ref::Ring bench_ring;
+
+template <class R> void draws(benchmark::State &state, R *rnd) {
+    for (auto _ : state) {
+        long sum = 0;
+        for (int k = 0; k < DRAWS; k++)
+            sum += rnd->Next();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void library_draws(benchmark::State &state) {
+    for (auto _ : state) {
+        long sum = 0;
+        for (int k = 0; k < DRAWS; k++)
+            sum += random();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void word_draws(benchmark::State &state) {
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (int k = 0; k < DRAWS; k += 500) {
+            const uint32_t *w = bench_random.Words(500);
+            for (int i = 0; i < 500; i++)
+                sum += w[i] >> 1;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Keeps the median time per iteration, in ns, of every benchmark by name.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (!r.error_occurred &&
+                (r.run_type == Run::RT_Iteration ? ns.count(r.run_name.function_name) == 0
+                                                 : r.aggregate_name == "median"))
+                ns[r.run_name.function_name] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+    }
+    double get(const std::string &name) const {
+        auto i = ns.find(name);
+        return i == ns.end() ? 0 : i->second;
+    }
+};
+
+void print_table(const Collector &c) {
+    printf("\nOne step of each effect, in microseconds and as a multiple of a memcpy of the whole "
+           "fire buffer ((Vw + 2) x (Vh + 2) bytes); ns/cell is per cell of the Vw x Vh area.\n\n");
+    printf("%-4s %-8s %9s", "fx", "size", "memcpy");
+    printf(" %16s", "plain");
+    for (const Path &p : paths)
+        printf(" %16s", p.name);
+    printf(" %8s\n", "ns/cell");
+    for (const Size &s : sizes) {
+        double copy = c.get("memcpy/" + size_name(s));
+        for (const Effect &e : effects) {
+            printf("%-4s %-8s %9.2f", e.name, size_name(s).c_str(), copy / 1000);
+            std::string tail = std::string("/") + size_name(s);
+            double plain = c.get(std::string(e.name) + " plain" + tail), best = 0;
+            printf(" %8.1f (%5.1fx)", plain / 1000, copy ? plain / copy : 0);
+            for (const Path &p : paths) {
+                double t = c.get(std::string(e.name) + " " + p.name + tail);
+                if (!t) {
+                    printf(" %16s", "-");
+                    continue;
+                }
+                best = t;
+                printf(" %8.2f (%5.2fx)", t / 1000, copy ? t / copy : 0);
+            }
+            printf(" %8.3f\n", best / (s.w * s.h));
+        }
+    }
+    printf("\nOne draw of the random source, in ns:\n");
+    const struct {
+        const char *label, *name;
+    } rows[] = {
+        {"Random::Next", "draw Random::Next"},
+        {"Random::Words, per word", "draw Random::Words"},
+        {"the plain ring of 32 words", "draw plain ring"},
+        {"the C library's random()", "draw random()"},
+    };
+    for (auto &r : rows)
+        printf("  %-28s %6.2f\n", r.label, c.get(r.name) / DRAWS);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    for (const Size &s : sizes) {
+        benchmark::RegisterBenchmark(("memcpy/" + size_name(s)).c_str(), copy_buffer, s);
+        for (const Effect &e : effects) {
+            std::string tail = std::string("/") + size_name(s);
+            benchmark::RegisterBenchmark((std::string(e.name) + " plain" + tail).c_str(),
+                                         plain_step, &e, s);
+            for (const Path &p : paths)
+                benchmark::RegisterBenchmark((std::string(e.name) + " " + p.name + tail).c_str(),
+                                             fast_step, &e, s, p.path);
+        }
+    }
+    benchmark::RegisterBenchmark("draw Random::Next", draws<Random>, &bench_random);
+    benchmark::RegisterBenchmark("draw Random::Words", word_draws);
+    benchmark::RegisterBenchmark("draw plain ring", draws<ref::Ring>, &bench_ring);
+    benchmark::RegisterBenchmark("draw random()", library_draws);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Collector c;
+    benchmark::RunSpecifiedBenchmarks(&c);
+    print_table(c);
+    benchmark::Shutdown();
+    return 0;
+}
