@@ -4,6 +4,7 @@
 // the runs a table gives each step as a multiple of the memcpy.
 #include "fire_paths.h"
 #include "fire_reference.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <random>
@@ -132,16 +133,19 @@ void word_draws(benchmark::State &state) {
     }
 }
 
-// Keeps the median time per iteration, in ns, of every benchmark by name.
+double least(const std::vector<double> &v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// Keeps the best time per iteration, in ns, of every benchmark by name: the
+// least of its repetitions, the one least disturbed by other work.
 class Collector : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
-            if (!r.error_occurred &&
-                (r.run_type == Run::RT_Iteration ? ns.count(r.run_name.function_name) == 0
-                                                 : r.aggregate_name == "median"))
+            if (!r.error_occurred && r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
                 ns[r.run_name.function_name] =
                     r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
     }
@@ -193,22 +197,27 @@ void print_table(const Collector &c) {
 
 } // namespace
 
+// Every benchmark runs five times for at least 50 ms each.
+void repeat(benchmark::internal::Benchmark *b) {
+    b->MinTime(0.05)->Repetitions(5)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
+}
+
 int main(int argc, char **argv) {
     for (const Size &s : sizes) {
-        benchmark::RegisterBenchmark(("memcpy/" + size_name(s)).c_str(), copy_buffer, s);
+        repeat(benchmark::RegisterBenchmark(("memcpy/" + size_name(s)).c_str(), copy_buffer, s));
         for (const Effect &e : effects) {
             std::string tail = std::string("/") + size_name(s);
-            benchmark::RegisterBenchmark((std::string(e.name) + " plain" + tail).c_str(),
-                                         plain_step, &e, s);
+            repeat(benchmark::RegisterBenchmark((std::string(e.name) + " plain" + tail).c_str(),
+                                                plain_step, &e, s));
             for (const Path &p : paths)
-                benchmark::RegisterBenchmark((std::string(e.name) + " " + p.name + tail).c_str(),
-                                             fast_step, &e, s, p.path);
+                repeat(benchmark::RegisterBenchmark(
+                    (std::string(e.name) + " " + p.name + tail).c_str(), fast_step, &e, s, p.path));
         }
     }
-    benchmark::RegisterBenchmark("draw Random::Next", draws<Random>, &bench_random);
-    benchmark::RegisterBenchmark("draw Random::Words", word_draws);
-    benchmark::RegisterBenchmark("draw plain ring", draws<ref::Ring>, &bench_ring);
-    benchmark::RegisterBenchmark("draw random()", library_draws);
+    repeat(benchmark::RegisterBenchmark("draw Random::Next", draws<Random>, &bench_random));
+    repeat(benchmark::RegisterBenchmark("draw Random::Words", word_draws));
+    repeat(benchmark::RegisterBenchmark("draw plain ring", draws<ref::Ring>, &bench_ring));
+    repeat(benchmark::RegisterBenchmark("draw random()", library_draws));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Collector c;

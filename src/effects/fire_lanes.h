@@ -7,8 +7,9 @@
 // steps of N cells: first(a), then step(x) at each x whose stores are
 // aligned to N bytes (a store across a cache line costs as much as two), and
 // a last step that ends at b. The first and last steps may overlap the others
-// and redo a few cells, which gives them the same values again, as no pass
-// reads the row it writes.
+// and redo a few cells, which gives them the same values again: no pass reads
+// what it has written, but for the scatter's targets, which keep their old
+// value only where no source aims.
 template <int N, class First, class Step>
 FIRE_LANES static inline void for_steps(const unsigned char *out, int a, int b, First first,
                                         Step step) {
