@@ -1,0 +1,201 @@
+"""The same actions many times over on the real program: rounds of F10, each
+choosing a new video mode, size and palette in the setup dialog, then
+screen shots (F9, a typed name, Return) in turn as PCX, BMP and TGA. Each
+round must take effect, and neither resident memory nor the count of open
+files may grow. Usage:
+  test_repetition.py PATH/TO/kindrel [--rounds N] [--shots N] [--seed N]
+(the defaults are small for CI; 200 and 200 for the long run)."""
+
+import argparse
+import os
+import random
+import shutil
+import struct
+import time
+
+from kindrel_e2e import Kindrel, Xvfb, check, fail, leave_title_and_setup, program_folder
+
+GREY = (170, 170, 170)  # the setup dialog's face
+WHITE = (255, 255, 255)  # the file selector's backdrop
+SLACK_KB = 1024
+
+# clang-format off
+MODES = [
+    # width  height  radio row y
+    (160,    120,    50),
+    (320,    200,    65),
+    (320,    240,    80),
+    (320,    400,    95),
+    (640,    480,    110),
+]
+PALETTE_RADIOS = [(180, 95), (180, 110), (240, 95), (240, 110)]  # Fury, Toxic, Ice, Groovy
+WIDTH_FIELD, HEIGHT_FIELD, EXIT_BUTTON = (285, 54), (285, 69), (160, 180)
+# clang-format on
+
+
+def status_kb(pid, field):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    fail("no %s for process %d" % (field, pid))
+
+
+def open_files(pid):
+    return len(os.listdir("/proc/%d/fd" % pid))
+
+
+def wait_screen(app, what, test, timeout=5):
+    end = time.time() + timeout
+    while time.time() < end:
+        if app.proc.poll() is not None:
+            fail("kindrel ended (status %s) waiting for the %s: %s" %
+                 (app.proc.returncode, what, app.stderr()[-2000:]))
+        if test(app.shot()):
+            return
+        time.sleep(0.05)
+    fail("no %s within %s s" % (what, timeout))
+
+
+def keys(app, *names):
+    """Keys for the dialog's edit fields and the file selector, which read
+    the keyboard buffer: quick presses are not lost there."""
+    app.xdo("key", "--window", app.window, "--delay", "40", *names)
+
+
+def replace_text(app, field, text):
+    app.click(*field)
+    keys(app, "End", "BackSpace", "BackSpace", "BackSpace", *list(text))
+
+
+def picture_size(path):
+    data = open(path, "rb").read(32)
+    if path.endswith(".pcx"):
+        xmin, ymin, xmax, ymax = struct.unpack("<4H", data[4:12])
+        return xmax - xmin + 1, ymax - ymin + 1
+    if path.endswith(".bmp"):
+        w, h = struct.unpack("<ii", data[18:26])
+        return w, abs(h)
+    w, h = struct.unpack("<HH", data[12:16])
+    return w, h
+
+
+def sample(app):
+    return status_kb(app.proc.pid, "VmRSS"), open_files(app.proc.pid)
+
+
+def setup_rounds(app, rounds, rnd):
+    """Returns the (VmRSS, open files) after each round and the last size."""
+    samples = []
+    # Every mode once first, so the warm-up has seen the largest screen.
+    order = list(range(len(MODES)))
+    rnd.shuffle(order)
+    while order[0] == 1:
+        rnd.shuffle(order)
+    mode = 1
+    size = (320, 200)
+    for i in range(rounds):
+        if i < len(order):
+            mode = order[i]
+        else:
+            mode = rnd.choice([m for m in range(len(MODES)) if m != mode])
+        s_w, s_h, row_y = MODES[mode]
+        size = (rnd.randint(1, s_w), rnd.randint(1, s_h))
+        app.hold("F10", 0.2)
+        wait_screen(app, "setup dialog", lambda s: s[160, 100] == GREY)
+        app.click(24, row_y + 4)
+        app.click(*[v + 4 for v in rnd.choice(PALETTE_RADIOS)])
+        replace_text(app, WIDTH_FIELD, str(size[0]))
+        replace_text(app, HEIGHT_FIELD, str(size[1]))
+        app.click(*EXIT_BUTTON)
+        end = time.time() + 5
+        while app.size() != (s_w, s_h) and time.time() < end:
+            time.sleep(0.05)
+        if app.size() != (s_w, s_h):
+            fail("round %d: %dx%d with %dx%d gives a %s window" % (i + 1, s_w, s_h, size[0],
+                                                                 size[1], app.size()))
+        time.sleep(0.3)
+        samples.append(sample(app))
+    return samples, size
+
+
+def screen_shots(app, folder, shots, size):
+    samples = []
+    for i in range(shots):
+        name = "shot%03d.%s" % (i + 1, ["pcx", "bmp", "tga"][i % 3])
+        app.hold("F9", 0.2)
+        wait_screen(app, "file selector", lambda s: s[0, 0] == WHITE)
+        keys(app, *[{".": "period"}.get(c, c) for c in name], "Return")
+        path = os.path.join(folder, name)
+        end = time.time() + 5
+        while not os.path.exists(path) and time.time() < end:
+            time.sleep(0.05)
+        wait_screen(app, "fire after the screen shot", lambda s: s[0, 0] != WHITE)
+        if not os.path.exists(path) or picture_size(path) != size:
+            fail("shot %d: %s is %s, not %s" % (i + 1, name, os.path.exists(path) and
+                                                picture_size(path), size))
+        time.sleep(0.2)
+        samples.append(sample(app))
+    return samples
+
+
+def steady(what, samples, warm):
+    """No growth after the warm-up (its first rounds, at least a tenth): the
+    later resident memory stays within 1 MiB of the warm-up's highest, and
+    the open files stay as they were."""
+    warm = max(warm, len(samples) // 10)
+    if len(samples) <= warm:
+        fail("%s: too few rounds to tell growth (%d)" % (what, len(samples)))
+    base_rss = max(r for r, _ in samples[:warm])
+    later = samples[warm:]
+    rss = [r for r, _ in later]
+    files = {f for _, f in samples}
+    print("%s: VmRSS %d kB after the warm-up, %d to %d kB after; open files %s" %
+          (what, base_rss, min(rss), max(rss), sorted(files)))
+    check(max(rss) - base_rss <= SLACK_KB,
+          "%s: resident memory does not grow (%d kB, then at most %d kB, at the end %d kB)" %
+          (what, base_rss, max(rss), rss[-1]))
+    check(len(files) == 1, "%s: open files do not grow (%s)" % (what, sorted(files)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("kindrel")
+    parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--shots", type=int, default=15)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+    print("seed %d, %d rounds of F10, %d screen shots" % (seed, args.rounds, args.shots))
+    rnd = random.Random(seed)
+
+    with Xvfb() as x:
+        folder = program_folder(os.path.abspath(args.kindrel))
+        app = Kindrel(x, folder)
+        try:
+            app.find_window()
+            leave_title_and_setup(app)
+            start = sample(app)
+            print("in the fire at the start: VmRSS %d kB, %d open files" % start)
+            t = time.time()
+            rounds, size = setup_rounds(app, args.rounds, rnd)
+            print("%d rounds of F10 in %.0f s" % (args.rounds, time.time() - t))
+            steady("F10 rounds", rounds, len(MODES))
+            t = time.time()
+            shots = screen_shots(app, folder, args.shots, size)
+            print("%d screen shots in %.0f s" % (args.shots, time.time() - t))
+            steady("screen shots", shots, 3)
+            written = [n for n in os.listdir(folder) if n.startswith("shot")]
+            check(len(written) == args.shots and not [n for n in os.listdir(folder)
+                                                      if n.startswith(".kindrel-")],
+                  "every shot written once, no temporary file left")
+            status = app.quit()
+            check(status == 0 and app.stderr() == "",
+                  "Esc ends it with status 0 (got %s, %r)" % (status, app.stderr()[-2000:]))
+        finally:
+            app.kill()
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
