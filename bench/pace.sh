@@ -1,0 +1,208 @@
+#!/bin/bash
+# The whole program's pace and CPU share: runs the real Kindrel under a
+# private Xvfb, gets through the usage screen, the title and the setup dialog
+# to a fire of the given size, then holds F1 to F8 in turn and, for each
+# effect after a warm-up, measures the frames per second, the frame-interval
+# percentiles (from the times that KINDREL_FRAME_LOG records after each
+# present) and the CPU that the process and the X server take.
+#
+# Usage: pace.sh PATH/TO/kindrel [SIZE...]   SIZE is 320x200 or 640x480
+#        (both when none is given); WARMUP and SECONDS_PER_EFFECT in the
+#        environment override 2 and 10 seconds.
+set -u
+
+KINDREL=${1:?usage: pace.sh PATH/TO/kindrel [320x200] [640x480]}
+shift
+SIZES=("$@")
+[ ${#SIZES[@]} -gt 0 ] || SIZES=(320x200 640x480)
+WARMUP=${WARMUP:-2}
+MEASURE=${SECONDS_PER_EFFECT:-10}
+BIN=$(cd "$(dirname "$KINDREL")" && pwd)
+TMP=$(mktemp -d /tmp/kindrel-pace.XXXXXX)
+XVFB_PID=
+APP_PID=
+W=
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$TMP"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "pace.sh: $*" >&2
+    [ -s "$TMP/stderr.txt" ] && sed 's/^/kindrel: /' "$TMP/stderr.txt" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool import convert od python3; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+[ -x "$KINDREL" ] || fail "no program at $KINDREL"
+for s in "${SIZES[@]}"; do
+    case $s in 320x200 | 640x480) ;; *) fail "no such size: $s (320x200 or 640x480)" ;; esac
+done
+
+# A display number that no other server uses, chosen by Xvfb itself.
+exec 3>"$TMP/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 2>"$TMP/xvfb.txt" &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 50); do
+    [ -s "$TMP/display" ] && break
+    sleep 0.1
+done
+[ -s "$TMP/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$TMP/display")"
+
+# --- seeing the setup dialog ---
+
+# Screen colour of a palette index of palette.pcx, whose palette the dialog
+# uses: its 8-bit PCX value v is the library's c = v / 4, shown as
+# (c << 2) | (c >> 4).
+colour() {
+    tail -c 768 "$BIN/palette.pcx" | od -An -tu1 -v -j $(($1 * 3)) -N3 |
+        awk '{ for (i = 1; i <= 3; i++) { c = int($i / 4); printf "%s%d", (i > 1 ? " " : ""), c * 4 + int(c / 16) } }'
+}
+BG=$(colour 7)  # faces and the cleared screen
+LO=$(colour 8)  # dark edges
+HI=$(colour 15) # light edges
+
+shot() {
+    xdotool mousemove 1000 750 2>/dev/null
+    sleep 0.3
+    import -window "$W" "$TMP/shot.png" 2>/dev/null || return 1
+    convert "$TMP/shot.png" -depth 8 "rgb:$TMP/shot.rgb" || return 1
+    SHOT_W=$(identify -format %w "$TMP/shot.png")
+}
+px() { od -An -tu1 -v -j $((($2 * SHOT_W + $1) * 3)) -N3 "$TMP/shot.rgb" | awk '{ print $1, $2, $3 }'; }
+
+# The dialog is up when its frames are: the Exit button and both group frames.
+dialog_shown() {
+    [ "$(px 140 170)" = "$HI" ] && [ "$(px 180 190)" = "$LO" ] &&
+        [ "$(px 10 30)" = "$LO" ] && [ "$(px 310 130)" = "$HI" ] && [ "$(px 2 150)" = "$BG" ]
+}
+
+# --- driving the program ---
+
+hold() { # key [seconds]
+    xdotool keydown --window "$W" "$1" 2>/dev/null
+    sleep "${2:-0.15}"
+    xdotool keyup --window "$W" "$1" 2>/dev/null
+    sleep 0.15
+}
+
+click() { # x y, in the window
+    xdotool mousemove --window "$W" "$1" "$2" 2>/dev/null
+    sleep 0.2
+    xdotool mousedown 1 2>/dev/null
+    sleep 0.15
+    xdotool mouseup 1 2>/dev/null
+    sleep 0.3
+}
+
+retype() { # y text: into the dialog's field on that line, after what it holds
+    click 285 "$1"
+    local i
+    for i in 1 2 3; do hold BackSpace; done
+    for ((i = 0; i < ${#2}; i++)); do hold "${2:i:1}"; done
+}
+
+# The window of the fire once it has the given size.
+fire_window() { # width height
+    local id
+    for _ in $(seq 80); do
+        for id in $(xdotool search --name '^Kindrel$' 2>/dev/null); do
+            if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1x$2\$"; then
+                W=$id
+                return 0
+            fi
+        done
+        sleep 0.25
+    done
+    return 1
+}
+
+# --- measuring ---
+
+now_ns() { python3 -c 'import time; print(time.monotonic_ns())'; }
+# CPU time of a process so far, all its threads, in clock ticks.
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+TICK=$(getconf CLK_TCK)
+
+# One table row from the frames logged between two instants: frames per
+# second, the frame-interval percentiles and the CPU shares over the window.
+report() { # name t0 t1 app_ticks xvfb_ticks
+    awk -v name="$1" -v t0="$2" -v t1="$3" -v app="$4" -v xs="$5" -v tick="$TICK" '
+        $1 >= t0 && $1 <= t1 { t[n++] = $1 }
+        END {
+            if (n < 2) { printf "%-6s %s\n", name, "too few frames"; exit }
+            for (i = 1; i < n; i++) d[i] = (t[i] - t[i - 1]) / 1e6
+            m = n - 1
+            # insertion sort is plenty for a few thousand intervals
+            for (i = 2; i <= m; i++) { v = d[i]; for (j = i - 1; j >= 1 && d[j] > v; j--) d[j + 1] = d[j]; d[j + 1] = v }
+            p50 = d[int(0.50 * m + 0.999999)]; p99 = d[int(0.99 * m + 0.999999)]
+            secs = (t1 - t0) / 1e9
+            printf "%-6s %7d %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f\n", name, n, m / ((t[n - 1] - t[0]) / 1e9),
+                   p50, p99, d[m], 100 * app / tick / secs, 100 * xs / tick / secs
+        }' "$TMP/frames.txt"
+}
+
+run_size() { # WxH
+    local w=${1%x*} h=${1#*x}
+    rm -f "$TMP/frames.txt"
+    (cd "$BIN" && KINDREL_FRAME_LOG="$TMP/frames.txt" exec ./kindrel </dev/null \
+        >"$TMP/stdout.txt" 2>"$TMP/stderr.txt") &
+    APP_PID=$!
+    W=$(timeout 15 xdotool search --sync --name '^Kindrel$' | head -n1)
+    [ -n "$W" ] || fail "no Kindrel window appeared"
+    local up=
+    for _ in $(seq 80); do
+        kill -0 "$APP_PID" 2>/dev/null || fail "kindrel ended early"
+        shot && dialog_shown && up=1 && break
+        sleep 0.25
+    done
+    [ -n "$up" ] || fail "the setup dialog did not appear"
+    if [ "$1" = 640x480 ]; then
+        click 25 114 # the "640x480" radio button
+        retype 53 640
+        retype 68 480
+    fi
+    click 160 180 # Exit
+    fire_window "$w" "$h" || fail "no fire window of $w x $h after the setup"
+
+    local rows=() n t0 t1 a0 a1 x0 x1
+    for n in 1 2 3 4 5 6 7 8; do
+        hold "F$n" 0.3
+        sleep "$WARMUP"
+        t0=$(now_ns) a0=$(cpu_ticks "$APP_PID") x0=$(cpu_ticks "$XVFB_PID")
+        sleep "$MEASURE"
+        t1=$(now_ns) a1=$(cpu_ticks "$APP_PID") x1=$(cpu_ticks "$XVFB_PID")
+        rows+=("FX$n $t0 $t1 $((a1 - a0)) $((x1 - x0))")
+    done
+    hold Escape 0.6
+    for _ in $(seq 20); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.25
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "Esc did not end the fire"
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=
+
+    echo
+    echo "$w x $h fire ($1 mode), $MEASURE s per effect after $WARMUP s of warm-up"
+    printf "%-6s %7s %8s %8s %8s %8s %7s %7s\n" effect frames "fps" "p50 ms" "p99 ms" \
+        "max ms" "cpu %" "X cpu %"
+    local r
+    for r in "${rows[@]}"; do
+        # shellcheck disable=SC2086
+        report $r
+    done
+}
+
+echo "Kindrel pace on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+echo "(cpu %: share of one core, the process's threads together; X cpu %: the Xvfb server's)"
+for s in "${SIZES[@]}"; do
+    run_size "$s"
+done
