@@ -1,12 +1,17 @@
 // Writing a screen shot without harm: an existing file is replaced only when
 // the user agrees, and only by renaming a finished temporary file over it, so
-// a failed save leaves the old file whole.
+// a failed save leaves the old file whole. The library codes the picture in
+// memory and the writing is done here, as its file writer drops the error of
+// its last flush: on a full disk it would report a short file as saved.
 #include "actions.h"
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 int (*screen_shot_alert)(const char *, const char *, const char *, const char *, const char *, int,
                          int) = alert;
@@ -31,15 +36,95 @@ static mode_t new_file_mode(const char *filename) {
     return 0666 & ~mask;
 }
 
+// The library's packfile writing into a growing buffer.
+static std::vector<unsigned char> &buffer_of(void *userdata) {
+    return *(std::vector<unsigned char> *)userdata;
+}
+static int mem_fclose(void *) {
+    return 0;
+}
+static int mem_getc(void *) {
+    return EOF;
+}
+static int mem_ungetc(int, void *) {
+    return EOF;
+}
+static long mem_fread(void *, long, void *) {
+    return 0;
+}
+static int mem_putc(int c, void *out) {
+    buffer_of(out).push_back((unsigned char)c);
+    return c;
+}
+static long mem_fwrite(const void *p, long n, void *out) {
+    const unsigned char *bytes = (const unsigned char *)p;
+    buffer_of(out).insert(buffer_of(out).end(), bytes, bytes + n);
+    return n;
+}
+static int mem_fseek(void *, int) {
+    return -1;
+}
+static int mem_feof(void *) {
+    return 0;
+}
+static int mem_ferror(void *) {
+    return 0;
+}
+static const PACKFILE_VTABLE memory_vtable = {mem_fclose, mem_getc, mem_ungetc,
+                                              mem_fread,  mem_putc, mem_fwrite,
+                                              mem_fseek,  mem_feof, mem_ferror};
+
+// The picture coded in the format that the name's extension gives.
+static bool encode(const char *filename, BITMAP *picture, const RGB *pal,
+                   std::vector<unsigned char> &out) {
+    // clang-format off
+    static const struct {
+        const char *ext;
+        int (*save)(PACKFILE *, BITMAP *, const RGB *);
+    } formats[] = {
+        // extension  coder
+        {".pcx",      save_pcx_pf},
+        {".bmp",      save_bmp_pf},
+        {".tga",      save_tga_pf},
+    };
+    // clang-format on
+    const char *dot = strrchr(filename, '.');
+    if (!dot || strchr(dot, '/')) return false;
+    for (const auto &format : formats) {
+        if (strcasecmp(dot, format.ext) != 0) continue;
+        PACKFILE *f = pack_fopen_vtable(&memory_vtable, &out);
+        if (!f) return false;
+        int result = format.save(f, picture, pal);
+        pack_fclose(f);
+        return result == 0 && !out.empty();
+    }
+    return false;
+}
+
+// All of bytes onto the disk, or false.
+static bool write_all(int fd, const std::vector<unsigned char> &bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return fsync(fd) == 0;
+}
+
 static bool write_through_temporary(const char *filename, BITMAP *picture, const RGB *pal) {
+    std::vector<unsigned char> bytes;
+    if (!encode(filename, picture, pal, bytes)) return false;
     char tmp[4096];
     int suffix = temporary_name(filename, tmp, sizeof tmp);
     if (suffix < 0) return false;
     int fd = mkstemps(tmp, suffix);
     if (fd < 0) return false;
     fchmod(fd, new_file_mode(filename));
-    close(fd);
-    if (save_bitmap(tmp, picture, pal) != 0 || rename(tmp, filename) != 0) {
+    bool written = write_all(fd, bytes);
+    if (close(fd) != 0) written = false;
+    if (!written || rename(tmp, filename) != 0) {
         unlink(tmp);
         return false;
     }
