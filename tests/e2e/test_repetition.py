@@ -115,7 +115,7 @@ def setup_rounds(app, rounds, rnd):
             fail("round %d: %dx%d with %dx%d gives a %s window" % (i + 1, s_w, s_h, size[0],
                                                                  size[1], app.size()))
         time.sleep(0.3)
-        samples.append(sample(app))
+        samples.append(sample(app) + ("%dx%d" % (s_w, s_h),))
     return samples, size
 
 
@@ -135,26 +135,30 @@ def screen_shots(app, folder, shots, size):
             fail("shot %d: %s is %s, not %s" % (i + 1, name, os.path.exists(path) and
                                                 picture_size(path), size))
         time.sleep(0.2)
-        samples.append(sample(app))
+        samples.append(sample(app) + (size,))
     return samples
 
 
 def steady(what, samples, warm):
-    """No growth after the warm-up (its first rounds, at least a tenth): the
-    later resident memory stays within 1 MiB of the warm-up's highest, and
-    the open files stay as they were."""
+    """No growth after the warm-up (its first rounds, at least a tenth): in
+    each screen mode, the later resident memory stays within 1 MiB of the
+    warm-up's highest in that mode, and the open files stay as they were."""
     warm = max(warm, len(samples) // 10)
     if len(samples) <= warm:
         fail("%s: too few rounds to tell growth (%d)" % (what, len(samples)))
-    base_rss = max(r for r, _ in samples[:warm])
-    later = samples[warm:]
-    rss = [r for r, _ in later]
-    files = {f for _, f in samples}
-    print("%s: VmRSS %d kB after the warm-up, %d to %d kB after; open files %s" %
-          (what, base_rss, min(rss), max(rss), sorted(files)))
-    check(max(rss) - base_rss <= SLACK_KB,
-          "%s: resident memory does not grow (%d kB, then at most %d kB, at the end %d kB)" %
-          (what, base_rss, max(rss), rss[-1]))
+    files = {f for _, f, _ in samples}
+    worst = 0
+    for mode in sorted({m for _, _, m in samples}, key=str):
+        early = [r for r, _, m in samples[:warm] if m == mode]
+        later = [r for r, _, m in samples[warm:] if m == mode]
+        if not early or not later:
+            continue
+        print("%s in %s: VmRSS at most %d kB in the warm-up; %d rounds after, %d to %d kB, "
+              "the last %d kB" % (what, mode, max(early), len(later), min(later), max(later),
+                                  later[-1]))
+        worst = max(worst, max(later) - max(early))
+    check(worst <= SLACK_KB, "%s: resident memory does not grow (at most %d kB over the warm-up)"
+          % (what, worst))
     check(len(files) == 1, "%s: open files do not grow (%s)" % (what, sorted(files)))
 
 
