@@ -22,6 +22,7 @@ Random::Random() {
         seq[k] = seq[k - 31];
     for (int k = 34; k < 344; k++)
         seq[k] = seq[k - 31] + seq[k - 3];
+    memset(w, 0, sizeof w);
     memcpy(w + MADE - LAG, seq + 344 - LAG, LAG * sizeof w[0]);
     next = MADE;
 }
