@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -155,9 +156,26 @@ class Collector : public benchmark::ConsoleReporter {
     }
 };
 
+// The CPU's model name as the kernel reports it.
+std::string cpu_model() {
+    FILE *f = fopen("/proc/cpuinfo", "r");
+    char line[256];
+    std::string model = "unknown";
+    while (f && fgets(line, sizeof line, f))
+        if (!strncmp(line, "model name", 10) && strchr(line, ':')) {
+            model = strchr(line, ':') + 2;
+            model.erase(model.find_last_not_of("\n") + 1);
+            break;
+        }
+    if (f) fclose(f);
+    return model;
+}
+
 void print_table(const Collector &c) {
-    printf("\nOne step of each effect, in microseconds and as a multiple of a memcpy of the whole "
-           "fire buffer ((Vw + 2) x (Vh + 2) bytes); ns/cell is per cell of the Vw x Vh area.\n\n");
+    printf("\n%ld cores of %s\n", sysconf(_SC_NPROCESSORS_ONLN), cpu_model().c_str());
+    printf("One step (seeding and pass) of each effect in microseconds, best of five, and as a "
+           "multiple of a memcpy\nof the whole fire buffer ((Vw + 2) x (Vh + 2) bytes); ns/cell: "
+           "the last path shown, the one this machine\nruns, per cell of the Vw x Vh area.\n\n");
     printf("%-4s %-8s %9s", "fx", "size", "memcpy");
     printf(" %16s", "plain");
     for (const Path &p : paths)
@@ -195,12 +213,12 @@ void print_table(const Collector &c) {
         printf("  %-28s %6.2f\n", r.label, c.get(r.name) / DRAWS);
 }
 
-} // namespace
-
 // Every benchmark runs five times for at least 50 ms each.
 void repeat(benchmark::internal::Benchmark *b) {
     b->MinTime(0.05)->Repetitions(5)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
 }
+
+} // namespace
 
 int main(int argc, char **argv) {
     for (const Size &s : sizes) {
