@@ -13,31 +13,9 @@ import sys
 import tempfile
 import time
 
-from kindrel_e2e import DATA_FILES, Kindrel, Xvfb, check, fail, program_folder
+from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder
 
-PICTURES = ["kindrel.pcx", "palette.pcx", "splash.pcx"]
-PALETTES = ["pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"]
-
-
-def put16(b, at, v):
-    struct.pack_into("<H", b, at, v & 0xFFFF)
-
-
-def header(**fields):
-    """A change to one or more header fields of a PCX: offset -> value."""
-    def change(orig):
-        b = bytearray(orig)
-        for name, v in fields.items():
-            at, width = FIELDS[name]
-            if width == 1:
-                b[at] = v
-            else:
-                put16(b, at, v)
-        return bytes(b)
-    return change
-
-
-# clang-format off
+# The PCX header fields that the broken inputs change.
 FIELDS = {
     # name       offset  bytes
     "maker":     (0,     1),
@@ -51,6 +29,24 @@ FIELDS = {
     "planes":    (65,    1),
     "line":      (66,    2),
 }
+
+
+def put16(b, at, v):
+    struct.pack_into("<H", b, at, v & 0xFFFF)
+
+
+def header(**fields):
+    """A change of header fields by name: header(bits=4), header(xmin=1, xmax=0)."""
+    def change(orig):
+        b = bytearray(orig)
+        for name, v in fields.items():
+            at, width = FIELDS[name]
+            if width == 1:
+                b[at] = v
+            else:
+                put16(b, at, v)
+        return bytes(b)
+    return change
 
 
 def pcx(w, h, line=None, runs=None):
@@ -204,7 +200,6 @@ GOOD = [
     ("splash.pcx",   "a 1 x 1 sprite (xmin = xmax)",          pcx(1, 1)),
     ("splash.pcx",   "an odd width with a padded line",       pcx(5, 3, line=6)),
 ]
-# clang-format on
 
 
 def make(folder, name, change):

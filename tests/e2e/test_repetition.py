@@ -19,7 +19,6 @@ GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
 SLACK_KB = 1024
 
-# clang-format off
 MODES = [
     # width  height  radio row y
     (160,    120,    50),
@@ -30,7 +29,6 @@ MODES = [
 ]
 PALETTE_RADIOS = [(180, 95), (180, 110), (240, 95), (240, 110)]  # Fury, Toxic, Ice, Groovy
 WIDTH_FIELD, HEIGHT_FIELD, EXIT_BUTTON = (285, 54), (285, 69), (160, 180)
-# clang-format on
 
 
 def status_kb(pid, field):

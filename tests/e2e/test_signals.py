@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, fail, palette_colours, program_folder, screenshot
+from kindrel_e2e import Xvfb, fail, palette_colours, program_folder, screenshot
 
 SOCKET = "kindrel-signals-%d" % os.getpid()
 GREY = (170, 170, 170)  # the dialog's face
@@ -125,7 +125,6 @@ def file_selector(run):
     wait_for("file selector", lambda: screenshot(run.x, w)[0, 0] == WHITE)
 
 
-# clang-format off
 STAGES = [
     # name             how to get there
     ("usage screen",   usage_screen),
@@ -135,7 +134,6 @@ STAGES = [
     ("file selector",  file_selector),
 ]
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
-# clang-format on
 
 
 def one(kindrel, x, stage, reach, sig):
@@ -176,7 +174,7 @@ def main():
                     one(kindrel, x, stage, reach, sig)
         finally:
             tmux("kill-server")
-    check(True, "%d signals at %d stages" % (len(SIGNALS), len(STAGES)))
+    print("ok: %d signals at each of %d stages" % (len(SIGNALS), len(STAGES)))
 
 
 if __name__ == "__main__":

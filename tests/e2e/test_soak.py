@@ -63,7 +63,7 @@ def select_and_cancel(app, rnd):
     wait_screen(app, "fire after the file selector", lambda s: s[0, 0] != WHITE)
 
 
-def storm(app, seconds, warmup, rnd):
+def storm(app, seconds, rnd):
     counts = {}
     samples = []  # (time, VmRSS kB, open files), each taken in the fire
     start = time.time()
@@ -113,7 +113,7 @@ def main():
         try:
             app.find_window()
             leave_title_and_setup(app)
-            counts, samples = storm(app, seconds, warmup, rnd)
+            counts, samples = storm(app, seconds, rnd)
             after = [s for s in samples if s[0] >= warmup]
             if not after:
                 fail("no memory sample after the warm-up")
