@@ -133,7 +133,7 @@ void FireApp::Play() {
             }
 
         i_vsync();
-        blit(db, screen, 0, 0, 0, 0, Vw - 1, Vh - 1);
+        i_present(db, Vw - 1, Vh - 1);
         log_frame();
     }
     if (FILE *log = frame_log()) fflush(log);

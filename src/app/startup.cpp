@@ -2,7 +2,6 @@
 // text console and the start of the library with its services.
 #include "i_system.h"
 #include "kindrel.h"
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -34,7 +33,7 @@ void start_allegro() {
     // One byte a character, as the 80-byte file name buffer of the screen
     // shot is meant: in UTF-8 the file selector would take only 19.
     set_uformat(U_ASCII);
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+    if (i_install_library() != 0) {
         fprintf(stderr, "kindrel: cannot start the graphics library: %s\n", allegro_error);
         exit(1);
     }

@@ -4,13 +4,25 @@
 #ifndef KINDREL_I_SYSTEM_H
 #define KINDREL_I_SYSTEM_H
 
+struct BITMAP;
+
 // Why no graphics can be shown here (no display to open), or NULL.
 const char *i_display_problem();
+
+// Starts the library (install_allegro with the C library's errno and
+// atexit), its background thread set to wake no more often than it polls
+// input. 0 on success.
+int i_install_library();
 
 // Sets a 256-colour mode for one of the driver ids GFX_VGA, GFX_MODEX or
 // GFX_VESA1 (or any other id), with a stand-in where the id refuses. 0 on
 // success, as set_gfx_mode.
 int i_set_gfx_mode(int driver, int w, int h);
+
+// Blits the top-left w by h of an 8-bit bitmap to the screen at (0, 0), as
+// blit would; rows that match the last frame presented are not drawn again.
+// Anything else that draws on the screen must be followed by a mode set.
+void i_present(BITMAP *src, int w, int h);
 
 // Starts the library's 70 Hz timer, after install_timer, so that its own
 // vsync, rest and fades keep the pace of the VGA modes.
