@@ -4,6 +4,7 @@
 // memory and the writing is done here, as its file writer drops the error of
 // its last flush: on a full disk it would report a short file as saved.
 #include "actions.h"
+#include "i_system.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -121,14 +122,14 @@ static bool write_through_temporary(const char *filename, BITMAP *picture, const
     if (suffix < 0) return false;
     int fd = mkstemps(tmp, suffix);
     if (fd < 0) return false;
+    i_remove_on_signal(tmp);
     fchmod(fd, new_file_mode(filename));
     bool written = write_all(fd, bytes);
     if (close(fd) != 0) written = false;
-    if (!written || rename(tmp, filename) != 0) {
-        unlink(tmp);
-        return false;
-    }
-    return true;
+    bool renamed = written && rename(tmp, filename) == 0;
+    if (!renamed) unlink(tmp);
+    i_remove_on_signal(NULL);
+    return renamed;
 }
 
 bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {

@@ -41,4 +41,8 @@ void i_console_getkey(); // one key, no echo; returns at end of input
 void i_install_quit_handlers();
 bool i_quit_requested();
 
+// A half-written file that a quit signal removes, or NULL for none; the
+// path must stay valid until it is taken back.
+void i_remove_on_signal(const char *path);
+
 #endif

@@ -199,8 +199,15 @@ void i_console_getkey() {
 
 // The terminal as it was, then the default action of the signal; the window
 // goes with the process.
+static const char *volatile half_written = NULL;
+
+void i_remove_on_signal(const char *path) {
+    half_written = path;
+}
+
 static void quit_signal(int sig) {
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    if (const char *path = half_written) unlink(path);
     signal(sig, SIG_DFL);
     raise(sig);
 }
