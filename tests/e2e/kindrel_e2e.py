@@ -223,6 +223,31 @@ def leave_title_and_setup(app, title_seconds=3.2):
     time.sleep(0.5)
 
 
+def status_kb(pid, field):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    fail("no %s for process %d" % (field, pid))
+
+
+def open_files(pid):
+    return len(os.listdir("/proc/%d/fd" % pid))
+
+
+def wait_screen(app, what, test, timeout=5):
+    """Waits until a screenshot passes test; the program must stay alive."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if app.proc.poll() is not None:
+            fail("kindrel ended (status %s) waiting for the %s: %s" %
+                 (app.proc.returncode, what, app.stderr()[-2000:]))
+        if test(app.shot()):
+            return
+        time.sleep(0.05)
+    fail("no %s within %s s" % (what, timeout))
+
+
 def read_picture(path):
     """(width, height, cells, palette) of an 8-bit PCX, BMP or TGA file as the
     library writes them; palette entries in 8-bit RGB."""

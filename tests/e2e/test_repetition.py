@@ -13,7 +13,8 @@ import shutil
 import struct
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, leave_title_and_setup, program_folder
+from kindrel_e2e import (Kindrel, Xvfb, check, fail, leave_title_and_setup, open_files,
+                         program_folder, status_kb, wait_screen)
 
 GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -29,30 +30,6 @@ MODES = [
 ]
 PALETTE_RADIOS = [(180, 95), (180, 110), (240, 95), (240, 110)]  # Fury, Toxic, Ice, Groovy
 WIDTH_FIELD, HEIGHT_FIELD, EXIT_BUTTON = (285, 54), (285, 69), (160, 180)
-
-
-def status_kb(pid, field):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    fail("no %s for process %d" % (field, pid))
-
-
-def open_files(pid):
-    return len(os.listdir("/proc/%d/fd" % pid))
-
-
-def wait_screen(app, what, test, timeout=5):
-    end = time.time() + timeout
-    while time.time() < end:
-        if app.proc.poll() is not None:
-            fail("kindrel ended (status %s) waiting for the %s: %s" %
-                 (app.proc.returncode, what, app.stderr()[-2000:]))
-        if test(app.shot()):
-            return
-        time.sleep(0.05)
-    fail("no %s within %s s" % (what, timeout))
 
 
 def keys(app, *names):

@@ -11,7 +11,8 @@ import random
 import shutil
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, leave_title_and_setup, program_folder
+from kindrel_e2e import (Kindrel, Xvfb, check, fail, leave_title_and_setup, open_files,
+                         program_folder, status_kb, wait_screen)
 
 GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -22,31 +23,6 @@ SLACK_KB = 1024
 def sanitized(path):
     with open(path, "rb") as f:
         return b"__asan_init" in f.read()
-
-
-def status_kb(pid, field):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    fail("no %s for process %d" % (field, pid))
-
-
-def open_files(pid):
-    return len(os.listdir("/proc/%d/fd" % pid))
-
-
-def wait_screen(app, what, test, timeout=5):
-    """Waits until a screenshot passes test; the program must stay alive."""
-    end = time.time() + timeout
-    while time.time() < end:
-        if app.proc.poll() is not None:
-            fail("kindrel ended (status %s) waiting for the %s: %s" %
-                 (app.proc.returncode, what, app.stderr()[-2000:]))
-        if test(app.shot()):
-            return
-        time.sleep(0.05)
-    fail("no %s within %s s" % (what, timeout))
 
 
 def setup_and_exit(app, rnd):
