@@ -29,6 +29,12 @@ void usage() {
     i_console_getkey();
 }
 
+// The library's shutdown runs before the destructor of theApp; a program that
+// exits mid-run must let go of the sprite while the library still stands.
+static void release_sprite() {
+    theApp.Kill();
+}
+
 void start_allegro() {
     // One byte a character, as the 80-byte file name buffer of the screen
     // shot is meant: in UTF-8 the file selector would take only 19.
@@ -37,6 +43,7 @@ void start_allegro() {
         fprintf(stderr, "kindrel: cannot start the graphics library: %s\n", allegro_error);
         exit(1);
     }
+    atexit(release_sprite);
     install_timer();
     i_start_timer();
     install_keyboard();
