@@ -19,6 +19,7 @@ WARMUP=${WARMUP:-2}
 MEASURE=${SECONDS_PER_EFFECT:-10}
 BIN=$(cd "$(dirname "$KINDREL")" && pwd)
 TMP=$(mktemp -d /tmp/kindrel-pace.XXXXXX)
+. "$(dirname "$0")/../tests/e2e/xvfb.sh"
 XVFB_PID=
 APP_PID=
 W=
@@ -44,27 +45,10 @@ for s in "${SIZES[@]}"; do
     case $s in 320x200 | 640x480) ;; *) fail "no such size: $s (320x200 or 640x480)" ;; esac
 done
 
-# A display number that no other server uses, chosen by Xvfb itself.
-exec 3>"$TMP/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 2>"$TMP/xvfb.txt" &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 50); do
-    [ -s "$TMP/display" ] && break
-    sleep 0.1
-done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$TMP/display")"
+start_xvfb
 
 # --- seeing the setup dialog ---
 
-# Screen colour of a palette index of palette.pcx, whose palette the dialog
-# uses: its 8-bit PCX value v is the library's c = v / 4, shown as
-# (c << 2) | (c >> 4).
-colour() {
-    tail -c 768 "$BIN/palette.pcx" | od -An -tu1 -v -j $(($1 * 3)) -N3 |
-        awk '{ for (i = 1; i <= 3; i++) { c = int($i / 4); printf "%s%d", (i > 1 ? " " : ""), c * 4 + int(c / 16) } }'
-}
 BG=$(colour 7)  # faces and the cleared screen
 LO=$(colour 8)  # dark edges
 HI=$(colour 15) # light edges

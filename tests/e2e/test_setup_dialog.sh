@@ -8,6 +8,7 @@ set -u
 KINDREL=${1:?usage: test_setup_dialog.sh PATH/TO/kindrel}
 BIN=$(cd "$(dirname "$KINDREL")" && pwd)
 TMP=$(mktemp -d /tmp/kindrel-setup-e2e.XXXXXX)
+. "$(dirname "$0")/xvfb.sh"
 XVFB_PID=
 APP_PID=
 W=
@@ -31,26 +32,10 @@ for tool in Xvfb xdotool import convert od md5sum; do
 done
 [ -x "$KINDREL" ] || fail "no program at $KINDREL"
 
-# A display number that no other server uses, chosen by Xvfb itself.
-exec 3>"$TMP/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 2>"$TMP/xvfb.txt" &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 50); do
-    [ -s "$TMP/display" ] && break
-    sleep 0.1
-done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$TMP/display")"
+start_xvfb
 
 # --- the palette of the backdrop, as the screen shows it ---
 
-# Screen colour of a palette index of palette.pcx: its 8-bit PCX value v is
-# the library's c = v / 4, shown as (c << 2) | (c >> 4).
-colour() {
-    tail -c 768 "$BIN/palette.pcx" | od -An -tu1 -v -j $(($1 * 3)) -N3 |
-        awk '{ for (i = 1; i <= 3; i++) { c = int($i / 4); printf "%s%d", (i > 1 ? " " : ""), c * 4 + int(c / 16) } }'
-}
 FG=$(colour 0)  # text and marks
 BG=$(colour 7)  # faces and the cleared screen
 LO=$(colour 8)  # dark edges
