@@ -19,15 +19,23 @@ static FireRows fire_rows(FireApp &app) {
     return f;
 }
 
-// One row per effect: the routine and the key that selects it.
+// The effects, indexed by myEffect: the routine and the key that selects it.
+// clang-format off
 static const struct {
     void (FireApp::*routine)();
     int key;
 } effects[] = {
-    {&FireApp::FX1, KEY_F1}, {&FireApp::FX2, KEY_F2}, {&FireApp::FX3, KEY_F3},
-    {&FireApp::FX4, KEY_F4}, {&FireApp::FX5, KEY_F5}, {&FireApp::FX6, KEY_F6},
-    {&FireApp::FX7, KEY_F7}, {&FireApp::FX8, KEY_F8},
+    // routine         key
+    {&FireApp::FX1,    KEY_F1},  // straight rise
+    {&FireApp::FX2,    KEY_F2},  // Z blend
+    {&FireApp::FX3,    KEY_F3},  // scattered two-cell blend
+    {&FireApp::FX4,    KEY_F4},  // T blend
+    {&FireApp::FX5,    KEY_F5},  // S blend
+    {&FireApp::FX6,    KEY_F6},  // scattered rise
+    {&FireApp::FX7,    KEY_F7},  // two-cell blend
+    {&FireApp::FX8,    KEY_F8},  // block blend
 };
+// clang-format on
 enum { EFFECT_COUNT = sizeof effects / sizeof effects[0] };
 
 static BITMAP *new_fire_buffer(int w, int h) {
