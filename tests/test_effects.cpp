@@ -122,24 +122,26 @@ TEST_P(Blend, OneCell) {
     EXPECT_EQ(g.at(y - 1, x), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, Blend,
     testing::Values(
-        //         name           pass              W    M    E    SW   S    SE   result
-        BlendCase{"t_example", fire_t_blend, 0, 100, 50, 9, 200, 9, 86},
-        BlendCase{"t_sum7", fire_t_blend, 1, 2, 2, 99, 2, 99, 0},
-        BlendCase{"t_sum8", fire_t_blend, 2, 2, 2, 0, 2, 0, 1},
-        BlendCase{"t_hot", fire_t_blend, 255, 255, 255, 0, 255, 0, 254},
-        BlendCase{"z_cells", fire_z_blend, 40, 80, 99, 99, 120, 160, 99},
-        BlendCase{"s_cells", fire_s_blend, 99, 80, 40, 160, 120, 99, 99},
-        BlendCase{"block_hot", fire_block_blend, 255, 255, 255, 255, 255, 255, 254},
-        BlendCase{"block_sum11", fire_block_blend, 2, 2, 2, 2, 2, 1, 0},
-        BlendCase{"block_sum12", fire_block_blend, 2, 2, 2, 2, 2, 2, 1},
-        BlendCase{"block_trunc", fire_block_blend, 10, 20, 30, 40, 50, 60, 34},
-        BlendCase{"pair_cells", fire_pair_blend, 99, 100, 99, 99, 51, 99, 73},
-        BlendCase{"pair_cold", fire_pair_blend, 0, 3, 0, 0, 0, 0, 0},
-        BlendCase{"rise_m", fire_rise, 99, 100, 99, 99, 99, 99, 96}),
+        //        name            pass              W    M    E    SW   S    SE   result
+        BlendCase{"t_example",    fire_t_blend,      0,   100, 50,  9,   200, 9,   86},
+        BlendCase{"t_sum7",       fire_t_blend,      1,   2,   2,   99,  2,   99,  0},
+        BlendCase{"t_sum8",       fire_t_blend,      2,   2,   2,   0,   2,   0,   1},
+        BlendCase{"t_hot",        fire_t_blend,      255, 255, 255, 0,   255, 0,   254},
+        BlendCase{"z_cells",      fire_z_blend,      40,  80,  99,  99,  120, 160, 99},
+        BlendCase{"s_cells",      fire_s_blend,      99,  80,  40,  160, 120, 99,  99},
+        BlendCase{"block_hot",    fire_block_blend,  255, 255, 255, 255, 255, 255, 254},
+        BlendCase{"block_sum11",  fire_block_blend,  2,   2,   2,   2,   2,   1,   0},
+        BlendCase{"block_sum12",  fire_block_blend,  2,   2,   2,   2,   2,   2,   1},
+        BlendCase{"block_trunc",  fire_block_blend,  10,  20,  30,  40,  50,  60,  34},
+        BlendCase{"pair_cells",   fire_pair_blend,   99,  100, 99,  99,  51,  99,  73},
+        BlendCase{"pair_cold",    fire_pair_blend,   0,   3,   0,   0,   0,   0,   0},
+        BlendCase{"rise_m",       fire_rise,         99,  100, 99,  99,  99,  99,  96}),
     [](const testing::TestParamInfo<BlendCase> &i) { return std::string(i.param.name); });
+// clang-format on
 
 // Which cells a pass writes: full range rows 0..Vh-1 and columns 0..Vw,
 // short range rows 0..Vh-2 and columns 0..Vw-1.
