@@ -20,16 +20,6 @@ MEASURE=${SECONDS_PER_EFFECT:-10}
 BIN=$(cd "$(dirname "$KINDREL")" && pwd)
 TMP=$(mktemp -d /tmp/kindrel-pace.XXXXXX)
 . "$(dirname "$0")/../tests/e2e/xvfb.sh"
-XVFB_PID=
-APP_PID=
-W=
-
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$TMP"
-}
-trap cleanup EXIT
 
 fail() {
     echo "pace.sh: $*" >&2

@@ -9,16 +9,6 @@ KINDREL=${1:?usage: test_setup_dialog.sh PATH/TO/kindrel}
 BIN=$(cd "$(dirname "$KINDREL")" && pwd)
 TMP=$(mktemp -d /tmp/kindrel-setup-e2e.XXXXXX)
 . "$(dirname "$0")/xvfb.sh"
-XVFB_PID=
-APP_PID=
-W=
-
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$TMP"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2

@@ -1,6 +1,18 @@
 # Shell pieces shared by the scripts that drive the real program: a private X
 # server and the backdrop palette's colours as the screen shows them. Source
-# it with TMP (a scratch folder) and BIN (the program's folder) set.
+# it with TMP (a scratch folder) and BIN (the program's folder) set; at exit
+# the program (APP_PID), the server and TMP go.
+
+XVFB_PID=
+APP_PID=
+W=
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$TMP"
+}
+trap cleanup EXIT
 
 # A display number that no other server uses, chosen by Xvfb itself; sets
 # XVFB_PID and exports DISPLAY.
