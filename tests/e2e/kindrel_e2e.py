@@ -242,8 +242,11 @@ def wait_screen(app, what, test, timeout=5):
         if app.proc.poll() is not None:
             fail("kindrel ended (status %s) waiting for the %s: %s" %
                  (app.proc.returncode, what, app.stderr()[-2000:]))
-        if test(app.shot()):
-            return
+        try:
+            if test(app.shot()):
+                return
+        except subprocess.CalledProcessError:
+            pass  # a screenshot in the middle of a mode switch
         time.sleep(0.05)
     fail("no %s within %s s" % (what, timeout))
 

@@ -40,7 +40,10 @@ def hold(x, window, keyname, seconds=0.25):
 def wait_for(what, condition, timeout=10):
     end = time.time() + timeout
     while time.time() < end:
-        value = condition()
+        try:
+            value = condition()
+        except subprocess.CalledProcessError:
+            value = None  # a screenshot in the middle of a mode switch
         if value:
             return value
         time.sleep(0.05)
