@@ -142,25 +142,22 @@ std::string picture_file_problem(const char *filename) {
     return why.empty() ? picture_problem(bytes.data(), bytes.size()) : why;
 }
 
+const char *const data_file_names[DATA_FILE_COUNT] = {
+    "kindrel.pcx", "palette.pcx", "splash.pcx", "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal",
+};
+
+std::string data_file_path(const char *name) {
+    assert(name);
+    return name;
+}
+
 void check_data_files() {
-    static const struct {
-        const char *name;
-        std::string (*problem)(const char *);
-    } files[] = {
-        // clang-format off
-        // name          check
-        {"kindrel.pcx",  picture_file_problem},
-        {"palette.pcx",  picture_file_problem},
-        {"splash.pcx",   picture_file_problem},
-        {"pal1.pal",     palette_file_problem},
-        {"pal2.pal",     palette_file_problem},
-        {"pal3.pal",     palette_file_problem},
-        {"pal4.pal",     palette_file_problem},
-        // clang-format on
-    };
-    for (const auto &file : files) {
-        std::string why = file.problem(file.name);
-        if (!why.empty()) fail_data_file(file.name, why);
+    for (const char *name : data_file_names) {
+        bool palette = strstr(name, ".pal") != NULL;
+        std::string path = data_file_path(name);
+        std::string why =
+            palette ? palette_file_problem(path.c_str()) : picture_file_problem(path.c_str());
+        if (!why.empty()) fail_data_file(name, why);
     }
 }
 

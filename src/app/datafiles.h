@@ -16,6 +16,13 @@ std::string picture_problem(const unsigned char *data, size_t size);
 std::string palette_file_problem(const char *filename);
 std::string picture_file_problem(const char *filename);
 
+// The seven data files by name, in the order they are checked.
+enum { DATA_FILE_COUNT = 7 };
+extern const char *const data_file_names[DATA_FILE_COUNT];
+
+// Where the program reads the data file of that name: the current folder.
+std::string data_file_path(const char *name);
+
 // Checks all seven files; the first bad one ends the program through
 // fail_data_file.
 void check_data_files();

@@ -1,6 +1,6 @@
 // What Kindrel needs of the machine that the desktop lacks: the VGA-era
 // graphics modes by driver id, a 70 Hz vertical retrace, and a text console
-// before the library starts. One file behind this header knows X11.
+// before the library starts. Only the files behind this header know X11.
 #ifndef KINDREL_I_SYSTEM_H
 #define KINDREL_I_SYSTEM_H
 

@@ -1,6 +1,6 @@
-// Allegro on X11 standing in for a VGA PC: the DOS drivers refuse under X, so
-// a window (or a full-screen window) takes their place; a clock gives the
-// 70 Hz retrace; termios gives the console key.
+// The VGA-era graphics modes on X11: the DOS drivers refuse under X, so a
+// window (or a full-screen window) takes their place, and the fire is given
+// to the library only where it changed since the last frame.
 #include "i_system.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
@@ -9,9 +9,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -19,9 +16,6 @@
 #ifndef GFX_VESA1
 #define GFX_VESA1 AL_ID('V', 'B', 'E', '1')
 #endif
-
-enum { RETRACE_HZ = 70 }; // the 200- and 400-line VGA modes
-static const long RETRACE_NS = 1000000000L / RETRACE_HZ;
 
 static volatile sig_atomic_t quit_requested = 0;
 
@@ -121,105 +115,6 @@ void i_present(BITMAP *src, int w, int h) {
     shown_h = h;
     for (int y = top; y <= bottom; y++)
         memcpy(shown + (size_t)y * w, src->line[y], w);
-}
-
-static volatile int timer_ticks;
-static void timer_tick() {
-    timer_ticks++;
-}
-END_OF_FUNCTION(timer_tick)
-
-void i_start_timer() {
-    LOCK_VARIABLE(timer_ticks);
-    LOCK_FUNCTION(timer_tick);
-    install_int_ex(timer_tick, BPS_TO_TIMER(RETRACE_HZ));
-}
-
-// Sleeps to a deadline that advances by one period a frame; after a stall
-// the pace starts again from now instead of catching up with a burst.
-void i_vsync() {
-    static struct timespec next;
-    static bool started = false;
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (!started) {
-        next = now;
-        started = true;
-    }
-    next.tv_nsec += RETRACE_NS;
-    if (next.tv_nsec >= 1000000000L) {
-        next.tv_nsec -= 1000000000L;
-        next.tv_sec++;
-    }
-    if (next.tv_sec < now.tv_sec || (next.tv_sec == now.tv_sec && next.tv_nsec < now.tv_nsec))
-        next = now;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL) != 0) {
-    }
-}
-
-static struct termios saved_termios;
-static volatile sig_atomic_t termios_saved = 0;
-
-void i_console_clear() {
-    if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");
-}
-
-void i_console_print(const char *text) {
-    fputs(text, stdout);
-    fflush(stdout);
-}
-
-// A function key sends several bytes: the rest are read and dropped so that
-// they do not reach the shell afterwards.
-void i_console_getkey() {
-    unsigned char c;
-    if (!isatty(STDIN_FILENO)) {
-        if (read(STDIN_FILENO, &c, 1) < 0) {
-        }
-        return;
-    }
-    struct termios raw;
-    tcgetattr(STDIN_FILENO, &saved_termios);
-    termios_saved = 1;
-    raw = saved_termios;
-    raw.c_lflag &= ~(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    if (read(STDIN_FILENO, &c, 1) == 1) {
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 1;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        while (read(STDIN_FILENO, &c, 1) == 1) {
-        }
-    }
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    termios_saved = 0;
-}
-
-// The terminal as it was, then the default action of the signal; the window
-// goes with the process.
-static const char *volatile half_written = NULL;
-
-void i_remove_on_signal(const char *path) {
-    half_written = path;
-}
-
-static void quit_signal(int sig) {
-    if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    if (const char *path = half_written) unlink(path);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void i_install_quit_handlers() {
-    static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    for (int sig : signals) {
-        struct sigaction sa;
-        memset(&sa, 0, sizeof sa);
-        sa.sa_handler = quit_signal;
-        sigaction(sig, &sa, NULL);
-    }
 }
 
 bool i_quit_requested() {

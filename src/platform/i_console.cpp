@@ -1,0 +1,75 @@
+// The text console before the library starts, through termios, and the quit
+// signals, which leave the terminal as it was and take back a half-written
+// file.
+#include "i_system.h"
+#include <allegro.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+static struct termios saved_termios;
+static volatile sig_atomic_t termios_saved = 0;
+
+void i_console_clear() {
+    if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");
+}
+
+void i_console_print(const char *text) {
+    fputs(text, stdout);
+    fflush(stdout);
+}
+
+// A function key sends several bytes: the rest are read and dropped so that
+// they do not reach the shell afterwards.
+void i_console_getkey() {
+    unsigned char c;
+    if (!isatty(STDIN_FILENO)) {
+        if (read(STDIN_FILENO, &c, 1) < 0) {
+        }
+        return;
+    }
+    struct termios raw;
+    tcgetattr(STDIN_FILENO, &saved_termios);
+    termios_saved = 1;
+    raw = saved_termios;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (read(STDIN_FILENO, &c, 1) == 1) {
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        while (read(STDIN_FILENO, &c, 1) == 1) {
+        }
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    termios_saved = 0;
+}
+
+// The terminal as it was, then the default action of the signal; the window
+// goes with the process.
+static const char *volatile half_written = NULL;
+
+void i_remove_on_signal(const char *path) {
+    half_written = path;
+}
+
+static void quit_signal(int sig) {
+    if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    if (const char *path = half_written) unlink(path);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void i_install_quit_handlers() {
+    static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int sig : signals) {
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = quit_signal;
+        sigaction(sig, &sa, NULL);
+    }
+}
