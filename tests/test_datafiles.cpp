@@ -451,8 +451,73 @@ TEST_F(DataFilesInFolder, TheFirstBadFileEndsTheProgram) {
     EXPECT_EXIT(check_data_files(), ::testing::ExitedWithCode(1),
                 "^kindrel: cannot use 'splash.pcx': picture data is cut short\n$");
     ASSERT_EQ(unlink("kindrel.pcx"), 0);
+    // The running test program has no installed data beside it.
     EXPECT_EXIT(check_data_files(), ::testing::ExitedWithCode(1),
-                "^kindrel: cannot use 'kindrel.pcx': no such file\n$");
+                "^kindrel: cannot use 'kindrel.pcx': not in the current folder \\(/tmp/"
+                "kindrel_data_.+\\) nor in /.+/share/games/kindrel\n$");
+}
+
+// An installed tree under a prefix, the program at PREFIX/games/kindrel and
+// its data in PREFIX/share/games/kindrel, with an empty current folder.
+class InstalledDataFiles : public ::testing::Test {
+  protected:
+    Folder prefix, here;
+    std::string program, data;
+    char old[4096];
+    void SetUp() override {
+        program = prefix.file("games/kindrel");
+        data = prefix.file("share/games/kindrel");
+        ASSERT_EQ(system(("mkdir -p '" + prefix.file("games") + "' '" + data + "'").c_str()), 0);
+        ASSERT_TRUE(getcwd(old, sizeof old));
+        ASSERT_EQ(chdir(here.path.c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(old), 0); }
+};
+
+TEST_F(InstalledDataFiles, TheCurrentFolderFirstThenTheInstalledOne) {
+    prefix.write("share/games/kindrel/pal1.pal", Bytes(768, 1));
+    prefix.write("share/games/kindrel/pal2.pal", Bytes(768, 1));
+    here.write("pal2.pal", Bytes(768, 2));
+    here.write("pal3.pal", Bytes()); // broken, yet found here: it is the one used
+    ASSERT_EQ(symlink("nowhere", "pal4.pal"), 0);
+    struct Case {
+        const char *name;
+        std::string want;
+    } cases[] = {
+        // clang-format off
+        // name        read from
+        {"pal1.pal",   data + "/pal1.pal"},
+        {"pal2.pal",   "pal2.pal"},
+        {"pal3.pal",   "pal3.pal"},
+        {"pal4.pal",   "pal4.pal"},
+        {"splash.pcx", "splash.pcx"},
+        // clang-format on
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(data_file_path(c.name, program), c.want) << c.name;
+    EXPECT_EQ(palette_file_problem(data_file_path("pal1.pal", program).c_str()), "");
+    EXPECT_EQ(data_file_missing(program),
+              "not in the current folder (" + here.path + ") nor in " + data);
+}
+
+TEST(InstalledDataFolder, BesideTheProgramsFolder) {
+    struct Case {
+        const char *program, *want;
+    } cases[] = {
+        // clang-format off
+        // program                     data folder
+        {"/usr/games/kindrel",         "/usr/share/games/kindrel"},
+        {"/opt/k/games/kindrel",       "/opt/k/share/games/kindrel"},
+        {"/games/kindrel",             "/share/games/kindrel"},
+        {"build/bin/kindrel",          "build/share/games/kindrel"},
+        {"bin/kindrel",                "./share/games/kindrel"},
+        {"kindrel",                    ""},
+        {"",                           ""},
+        // clang-format on
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(installed_data_folder(c.program), c.want) << c.program;
+    EXPECT_EQ(data_file_path("pal1.pal", ""), "pal1.pal");
 }
 
 TEST(DataFileFailure, OneLineOnStandardErrorAndStatus1) {

@@ -146,18 +146,71 @@ const char *const data_file_names[DATA_FILE_COUNT] = {
     "kindrel.pcx", "palette.pcx", "splash.pcx", "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal",
 };
 
-std::string data_file_path(const char *name) {
+namespace {
+
+// Anything of that name counts as there, even a broken link or a folder, so
+// that a file in the current folder is never passed over for the installed
+// one without a word.
+bool is_there(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The running program's own path, as the kernel knows it.
+std::string running_program() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    buf[n] = 0;
+    return buf;
+}
+
+std::string current_folder() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? buf : ".";
+}
+
+} // namespace
+
+std::string installed_data_folder(const std::string &program) {
+    size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return "";
+    // The folder above the program's own: /usr for /usr/games/kindrel.
+    std::string folder = program.substr(0, slash);
+    size_t up = folder.rfind('/');
+    std::string prefix = up == std::string::npos ? "." : folder.substr(0, up);
+    return prefix + "/share/games/kindrel";
+}
+
+std::string data_file_path(const char *name, const std::string &program) {
     assert(name);
+    if (is_there(name)) return name;
+    std::string folder = installed_data_folder(program);
+    if (!folder.empty() && is_there(folder + "/" + name)) return folder + "/" + name;
     return name;
 }
 
+std::string data_file_path(const char *name) {
+    return data_file_path(name, running_program());
+}
+
+std::string data_file_missing(const std::string &program) {
+    std::string why = "not in the current folder (" + current_folder() + ")";
+    std::string folder = installed_data_folder(program);
+    return folder.empty() ? why : why + " nor in " + folder;
+}
+
+// A file in neither place is named by its bare name, one found is named by
+// the path it was read from.
 void check_data_files() {
+    std::string program = running_program();
     for (const char *name : data_file_names) {
         bool palette = strstr(name, ".pal") != NULL;
-        std::string path = data_file_path(name);
+        std::string path = data_file_path(name, program);
+        if (path == name && !is_there(name)) fail_data_file(name, data_file_missing(program));
         std::string why =
             palette ? palette_file_problem(path.c_str()) : picture_file_problem(path.c_str());
-        if (!why.empty()) fail_data_file(name, why);
+        if (!why.empty()) fail_data_file(path.c_str(), why);
     }
 }
 

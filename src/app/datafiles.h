@@ -20,8 +20,20 @@ std::string picture_file_problem(const char *filename);
 enum { DATA_FILE_COUNT = 7 };
 extern const char *const data_file_names[DATA_FILE_COUNT];
 
-// Where the program reads the data file of that name: the current folder.
+// The folder an installed program reads its data from: share/games/kindrel
+// beside the folder that holds the program (/usr/games/kindrel gives
+// /usr/share/games/kindrel); empty when the program's place is unknown.
+std::string installed_data_folder(const std::string &program);
+
+// Where the data file NAME is read: the current folder when it has one of
+// that name, else the installed data folder when that has it, else the bare
+// name (which then fails as missing). The first form takes the program's
+// path; the second uses the running program's own.
+std::string data_file_path(const char *name, const std::string &program);
 std::string data_file_path(const char *name);
+
+// Why a data file is in neither place, naming both, for a program at PROGRAM.
+std::string data_file_missing(const std::string &program);
 
 // Checks all seven files; the first bad one ends the program through
 // fail_data_file.

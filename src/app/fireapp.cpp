@@ -55,11 +55,11 @@ void FireApp::Init() {
     myDriver = GFX_VGA;
     myPalette = 0;
     myEffect = 0;
-    load_picture_or_fail(splash, "splash.pcx");
-    LoadPalette("pal1.pal", palette[0]);
-    LoadPalette("pal2.pal", palette[1]);
-    LoadPalette("pal3.pal", palette[2]);
-    LoadPalette("pal4.pal", palette[3]);
+    load_picture_or_fail(splash, data_file_path("splash.pcx").c_str());
+    LoadPalette(data_file_path("pal1.pal").c_str(), palette[0]);
+    LoadPalette(data_file_path("pal2.pal").c_str(), palette[1]);
+    LoadPalette(data_file_path("pal3.pal").c_str(), palette[2]);
+    LoadPalette(data_file_path("pal4.pal").c_str(), palette[3]);
     db = new_fire_buffer(myWidth + 1, myHeight + 1);
 }
 

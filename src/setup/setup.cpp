@@ -2,6 +2,7 @@
 // fire_setup, which shows it over the backdrop palette until the sizes fit
 // the chosen video mode and then hands the choice to theApp.
 #include "setup.h"
+#include "datafiles.h"
 #include "i_system.h"
 #include "kindrel.h"
 #include "zov.h"
@@ -131,7 +132,7 @@ void setup_fallback_palette(RGB *palette) {
 
 void fire_setup() {
     Bitmap backImage;
-    backImage.Load("palette.pcx");
+    backImage.Load(data_file_path("palette.pcx").c_str());
     if (!backImage.bmp) setup_fallback_palette(backImage.palette);
 
     i_set_gfx_mode(GFX_VGA, 320, 200);
