@@ -1,7 +1,7 @@
 // make_data: paints Kindrel's seven data files into the folder it is given
 // (make_data DIR), so that every picture and palette the program reads is
 // made here by our own code: four raw fire palettes, the title picture, the
-// setup backdrop and the F11 sprite.
+// setup backdrop and the F11 sprite; and the desktop icon, kindrel.png.
 #include "../src/app/kindrel.h"
 
 #include <errno.h>
@@ -343,6 +343,124 @@ void paint_sprite() {
     destroy_bitmap(bmp);
 }
 
+// CRC-32 of PNG chunks (the polynomial of zlib, reflected).
+unsigned long crc32_of(const std::vector<unsigned char> &bytes, size_t from) {
+    unsigned long c = 0xFFFFFFFFul;
+    for (size_t i = from; i < bytes.size(); i++) {
+        c ^= bytes[i];
+        for (int k = 0; k < 8; k++)
+            c = c & 1 ? 0xEDB88320ul ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFul;
+}
+
+void put32(std::vector<unsigned char> &out, unsigned long v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back((unsigned char)(v >> shift));
+}
+
+void png_chunk(std::vector<unsigned char> &out, const char *type,
+               const std::vector<unsigned char> &data) {
+    put32(out, data.size());
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, crc32_of(out, start));
+}
+
+// An RGBA picture as a PNG whose deflate stream is stored, not compressed:
+// a small icon needs no compression library.
+void write_png(const char *name, int w, int h, const std::vector<unsigned char> &rgba) {
+    std::vector<unsigned char> raw;
+    for (int y = 0; y < h; y++) {
+        raw.push_back(0); // no filter
+        raw.insert(raw.end(), rgba.begin() + y * w * 4, rgba.begin() + (y + 1) * w * 4);
+    }
+    std::vector<unsigned char> z = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
+        z.push_back(at + n == raw.size()); // the last block says so
+        z.push_back(n & 0xFF);
+        z.push_back(n >> 8);
+        z.push_back(~n & 0xFF);
+        z.push_back((~n >> 8) & 0xFF);
+        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+    }
+    unsigned long a = 1, b = 0; // Adler-32 of the raw bytes
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, b << 16 | a);
+
+    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    put32(header, w);
+    put32(header, h);
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter, no interlace
+    png_chunk(out, "IHDR", header);
+    png_chunk(out, "IDAT", z);
+    png_chunk(out, "IEND", {});
+    std::string file = path(name);
+    FILE *f = fopen(file.c_str(), "wb");
+    if (!f || fwrite(out.data(), 1, out.size(), f) != out.size() || fclose(f) != 0)
+        fail(file + ": " + strerror(errno));
+}
+
+// The icon: three tongues of flame on a dark rounded square, 64 by 64, in
+// the colours of Fury. Each tongue is widest a third of the way up and bends
+// as it narrows to its tip; the heat falls from its core to its edge.
+void paint_icon() {
+    const int S = 64, R = 12;
+    RGB pal[256];
+    ramp(pal, fury);
+    // clang-format off
+    const struct { float x, height, width, bend; } tongues[] = {
+        // foot, height, half width, bend (all in icon widths)
+        {0.50f, 0.86f, 0.30f,  0.06f},
+        {0.30f, 0.52f, 0.16f, -0.05f},
+        {0.72f, 0.60f, 0.16f,  0.05f},
+    };
+    // clang-format on
+    std::vector<float> sum(S * S, 0.0f);
+    for (const auto &t : tongues)
+        for (int y = 0; y < S; y++)
+            for (int x = 0; x < S; x++) {
+                float up = (S - 0.5f - y) / S / t.height; // 0 at the foot, 1 at the tip
+                if (up >= 1.0f) continue;
+                float half = t.width * (up < 0.33f ? 0.55f + 1.35f * up : 1.5f * (1.0f - up));
+                float centre = t.x + t.bend * up * up;
+                float across = (x + 0.5f) / S - centre;
+                float u = across / half;
+                if (u * u >= 1.0f) continue;
+                float h = (1.0f - u * u) * (1.0f - up * up * 0.7f);
+                sum[y * S + x] = h > sum[y * S + x] ? h : sum[y * S + x];
+            }
+    std::vector<unsigned char> rgba(S * S * 4);
+    for (int y = 0; y < S; y++)
+        for (int x = 0; x < S; x++) {
+            // Inside the rounded square: beyond a corner's quarter circle is clear.
+            int cx = x < R ? R : x >= S - R ? S - 1 - R : x;
+            int cy = y < R ? R : y >= S - R ? S - 1 - R : y;
+            float dx = x - cx, dy = y - cy;
+            bool inside = dx * dx + dy * dy <= R * R;
+            int c = (int)(sum[y * S + x] * 255.0f);
+            c = c > 255 ? 255 : c;
+            unsigned char *p = &rgba[(y * S + x) * 4];
+            int r = 4, g = 5, b = 14; // night blue behind the flame
+            if (c > 24) {
+                r = pal[c].r;
+                g = pal[c].g;
+                b = pal[c].b;
+            }
+            p[0] = (unsigned char)(r << 2 | r >> 4);
+            p[1] = (unsigned char)(g << 2 | g >> 4);
+            p[2] = (unsigned char)(b << 2 | b >> 4);
+            p[3] = inside ? 255 : 0;
+        }
+    write_png("kindrel.png", S, S, rgba);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -366,5 +484,6 @@ int main(int argc, char **argv) {
     paint_title();
     paint_backdrop();
     paint_sprite();
+    paint_icon();
     return 0;
 }

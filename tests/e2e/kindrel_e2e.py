@@ -68,14 +68,15 @@ def program_folder(kindrel):
 
 
 class Kindrel:
-    """The program running in folder on an X server, stdin from /dev/null
-    unless given, so the usage screen's key is the end of input."""
+    """The program (by default the copy in folder) running in folder on an X
+    server, stdin from /dev/null unless given, so the usage screen's key is
+    the end of input."""
 
-    def __init__(self, x, folder, stdin=subprocess.DEVNULL, env=None):
+    def __init__(self, x, folder, stdin=subprocess.DEVNULL, env=None, program="./kindrel"):
         self.x = x
         self.folder = folder
         self.errors = open(os.path.join(folder, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen(["./kindrel"], cwd=folder, stdin=stdin,
+        self.proc = subprocess.Popen([program], cwd=folder, stdin=stdin,
                                      stdout=subprocess.DEVNULL, stderr=self.errors,
                                      env=dict(x.env, **(env or {})))
         self.window = None
