@@ -4,6 +4,7 @@
 # into tests/corpus, minimised. Usage: tests/fuzz/run.sh [MINUTES [BUILDDIR]]
 set -e
 cd "$(dirname "$0")/../.."
+tools/install-deps fuzz
 MINUTES=${1:-30}
 BUILD=${2:-build-fuzz}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
