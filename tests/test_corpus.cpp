@@ -19,8 +19,7 @@ namespace {
 typedef std::vector<unsigned char> Bytes;
 
 std::string corpus_dir(const char *kind) {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/corpus/" + kind;
+    return std::string(KINDREL_CORPUS_DIR) + "/" + kind;
 }
 
 std::vector<std::string> files_in(const std::string &dir) {
