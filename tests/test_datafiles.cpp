@@ -411,7 +411,9 @@ TEST(GeneratedData, PicturesLoadWithTheirSizesAndColours) {
     EXPECT_GT(hot, 64 * 64 / 8);
 }
 
-// Cold cells are black and the hot end of each fire palette is bright.
+// Cold cells are black, the hot end of each fire palette is bright, and no
+// hotter cell is shown darker than a cooler one: a dip in brightness shows
+// as a dark band across every blended fire.
 TEST(GeneratedData, FirePalettesRunFromBlackToBright) {
     for (const char *name : {"pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"}) {
         FILE *f = fopen(data_file(name).c_str(), "rb");
@@ -424,6 +426,10 @@ TEST(GeneratedData, FirePalettesRunFromBlackToBright) {
             int brightest = std::max({p[3 * i], p[3 * i + 1], p[3 * i + 2]});
             ASSERT_GE(brightest, 40) << name << " entry " << i;
         }
+        // Luma in thousandths; one step of rounding in a channel is let pass.
+        auto luma = [&](int i) { return 299 * p[3 * i] + 587 * p[3 * i + 1] + 114 * p[3 * i + 2]; };
+        for (int i = 1; i < 256; i++)
+            ASSERT_GE(luma(i), luma(i - 1) - 587) << name << " entry " << i;
     }
 }
 

@@ -45,59 +45,67 @@ template <int N> void ramp(RGB *pal, const Stop (&stops)[N]) {
     }
 }
 
-// The fire fades from 255 at the seed rows to 0 at its tips, so each ramp
-// climbs out of black within its first tenth, where only the tips of the
-// flames are, and keeps its top fifth bright.
+// The fire fades from 255 at the seed rows to 0 at its tips, but the
+// blends keep most of their cells below 140, while the straight rises
+// spread theirs over the whole range, cell by cell. So each ramp climbs out
+// of black within its first tenth, has its full colour by 140, where the
+// blends' hot cores are, and above that only pales, so that the straight
+// rises glow as a bed of embers instead of flickering from black to white
+// from one cell to the next. Brightness never falls as the heat rises, and
+// each ramp keeps to neighbouring hues, so no tip fades through a muddy
+// colour.
 // clang-format off
 const Stop fury[] = {
     // index, red, green, blue
     {  0,  0,  0,  0}, // black
-    { 24, 14,  0,  0}, // embers
-    { 72, 44,  2,  0}, // deep red
-    {120, 63, 18,  0}, // red-orange
-    {168, 63, 38,  2}, // orange
-    {208, 63, 56, 10}, // yellow
-    {236, 63, 63, 36}, // pale yellow
+    {  8,  6,  0,  0}, // the last glow of a tip
+    { 24, 28,  2,  0}, // embers
+    { 48, 50,  8,  0}, // deep red
+    { 76, 63, 24,  0}, // red-orange
+    {108, 63, 40,  4}, // orange
+    {140, 63, 54, 12}, // yellow
+    {180, 63, 62, 34}, // pale yellow
+    {225, 63, 63, 52}, // cream
     {255, 63, 63, 63}, // white
 };
 const Stop toxic[] = {
     // index, red, green, blue
     {  0,  0,  0,  0}, // black
-    { 24,  0, 10,  2}, // dark moss
-    { 72,  4, 30,  4}, // deep green
-    {120, 14, 48,  2}, // green
-    {172, 34, 60,  4}, // acid green
-    {216, 50, 63, 12}, // acid yellow-green
-    {255, 60, 63, 46}, // pale lime
+    {  8,  0,  4,  1}, // the last glow of a tip
+    { 24,  2, 18,  3}, // dark moss
+    { 48,  7, 34,  4}, // deep green
+    { 76, 18, 48,  4}, // green
+    {108, 32, 58,  8}, // acid green
+    {140, 44, 63, 16}, // acid yellow-green
+    {180, 54, 63, 36}, // pale lime
+    {255, 60, 63, 56}, // white-green
 };
 const Stop ice[] = {
     // index, red, green, blue
     {  0,  0,  0,  0}, // black
-    { 24,  0,  2, 14}, // night blue
-    { 72,  2, 10, 40}, // deep blue
-    {124,  6, 30, 56}, // blue
-    {176, 16, 50, 63}, // cyan
-    {220, 40, 62, 63}, // pale cyan
+    {  8,  0,  1,  6}, // the last glow of a tip
+    { 24,  1,  6, 26}, // night blue
+    { 48,  4, 17, 44}, // deep blue
+    { 76, 10, 30, 56}, // blue
+    {108, 20, 43, 63}, // sky blue
+    {140, 33, 54, 63}, // cyan
+    {180, 48, 62, 63}, // pale cyan
     {255, 63, 63, 63}, // white
 };
+const Stop groovy[] = {
+    // index, red, green, blue
+    {  0,  0,  0,  0}, // black
+    {  8,  6,  0, 10}, // the last glow of a tip
+    { 28, 22,  2, 38}, // violet
+    { 52, 40,  4, 52}, // purple
+    { 80, 58,  8, 44}, // magenta
+    {110, 63, 22, 24}, // hot pink
+    {140, 63, 40,  8}, // orange
+    {175, 63, 56, 16}, // yellow
+    {215, 63, 63, 42}, // pale yellow
+    {255, 63, 63, 60}, // white
+};
 // clang-format on
-
-// Saturated hues that go round the colour wheel twice from the tips to the
-// seed rows, rising out of black over the first few entries.
-void groovy(RGB *pal) {
-    pal[0].r = pal[0].g = pal[0].b = pal[0].filler = 0;
-    for (int i = 1; i < 256; i++) {
-        float hue = fmodf(i * 720.0f / 256.0f, 360.0f);
-        float value = i < 40 ? i / 40.0f : 1.0f;
-        float saturation = i < 224 ? 1.0f : 1.0f - (i - 224) / 48.0f;
-        int r, g, b;
-        hsv_to_rgb(hue, saturation, value, &r, &g, &b);
-        pal[i].r = (unsigned char)(r >> 2);
-        pal[i].g = (unsigned char)(g >> 2);
-        pal[i].b = (unsigned char)(b >> 2);
-        pal[i].filler = 0;
-    }
-}
 
 void write_palette(const char *name, const RGB *pal) {
     unsigned char raw[768];
@@ -478,7 +486,7 @@ int main(int argc, char **argv) {
     write_palette("pal2.pal", pal);
     ramp(pal, ice);
     write_palette("pal3.pal", pal);
-    groovy(pal);
+    ramp(pal, groovy);
     write_palette("pal4.pal", pal);
 
     paint_title();
