@@ -21,7 +21,7 @@ from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, fail, leave_title_and
 INSTALLED = (["games/kindrel", "share/man/man6/kindrel.6",
               "share/applications/kindrel.desktop",
               "share/icons/hicolor/64x64/apps/kindrel.png",
-              "share/metainfo/kindrel.metainfo.xml"] +
+              "share/metainfo/org.example.kindrel.metainfo.xml"] +
              ["share/games/kindrel/" + name for name in DATA_FILES])
 
 
