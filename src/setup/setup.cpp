@@ -57,10 +57,22 @@ static const struct { int driver, width, height; } video_modes[SETUP_MODE_COUNT]
 // The rows selected in the table as it starts: "320x200" and "Fury".
 static const SetupChoice initial_choice = {320, 200, 320, 200, GFX_VGA, 0};
 
+// do_dialog without its busy loop: the dialog manager has nothing to do
+// between two inputs, so it sleeps a few milliseconds after each look. The
+// pointer is shown only while a dialog is up.
+static void dialog_at_rest(DIALOG *dialog) {
+    show_mouse(screen);
+    DIALOG_PLAYER *player = init_dialog(dialog, -1);
+    while (update_dialog(player))
+        rest(10);
+    show_mouse(NULL);
+    shutdown_dialog(player);
+}
+
 // The window's close button ends the program, not just the dialog; pressed
 // while an alert was up, it ends it before the dialog shows again.
 static void run_dialog() {
-    if (!i_quit_requested()) do_dialog(myDialog, -1);
+    if (!i_quit_requested()) dialog_at_rest(myDialog);
     if (i_quit_requested()) exit(0);
 }
 
