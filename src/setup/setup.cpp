@@ -59,11 +59,13 @@ static const SetupChoice initial_choice = {320, 200, 320, 200, GFX_VGA, 0};
 
 // do_dialog without its busy loop: the dialog manager has nothing to do
 // between two inputs, so it sleeps a few milliseconds after each look. The
-// pointer is shown only while a dialog is up.
+// pointer is shown only while a dialog is up. Keys pressed before it showed
+// are dropped; the close button's Esc comes after, or is seen in the loop.
 static void dialog_at_rest(DIALOG *dialog) {
+    clear_keybuf();
     show_mouse(screen);
     DIALOG_PLAYER *player = init_dialog(dialog, -1);
-    while (update_dialog(player))
+    while (!i_quit_requested() && update_dialog(player))
         rest(10);
     show_mouse(NULL);
     shutdown_dialog(player);

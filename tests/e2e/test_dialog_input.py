@@ -117,6 +117,7 @@ def main():
     kindrel = os.path.abspath(sys.argv[1])
     with Xvfb() as x:
         pointer_over_dialog(kindrel, x)
+        early_keys(kindrel, x)
 
 
 if __name__ == "__main__":
