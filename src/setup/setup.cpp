@@ -78,9 +78,20 @@ static void run_dialog() {
     if (i_quit_requested()) exit(0);
 }
 
+// The library's alert, with the dialog's rules: keys pressed before it
+// showed do not answer it, and the close button ends the program.
+static int run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                     int c1, int c2) {
+    clear_keybuf();
+    if (i_quit_requested()) exit(0);
+    int answer = alert(s1, s2, s3, b1, b2, c1, c2);
+    if (i_quit_requested()) exit(0);
+    return answer;
+}
+
 void (*setup_show_dialog)() = run_dialog;
 int (*setup_alert)(const char *, const char *, const char *, const char *, const char *, int,
-                   int) = alert;
+                   int) = run_alert;
 
 void setup_read_choice(SetupChoice *choice) {
     assert(choice);

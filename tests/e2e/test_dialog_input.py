@@ -118,6 +118,8 @@ def main():
     with Xvfb() as x:
         pointer_over_dialog(kindrel, x)
         early_keys(kindrel, x)
+        for returns in (0, 1):
+            close_during_alert(kindrel, x, returns)
 
 
 if __name__ == "__main__":
