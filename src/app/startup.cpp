@@ -43,6 +43,7 @@ void start_allegro() {
         fprintf(stderr, "kindrel: cannot start the graphics library: %s\n", allegro_error);
         exit(1);
     }
+    i_watch_display();
     atexit(release_sprite);
     install_timer();
     i_start_timer();

@@ -49,17 +49,36 @@ void i_console_getkey() {
     termios_saved = 0;
 }
 
-// The terminal as it was, then the default action of the signal; the window
-// goes with the process.
+// The terminal as it was, and no half-written file: what any way out that
+// skips the exit handlers owes the user. Safe in a signal handler.
 static const char *volatile half_written = NULL;
 
 void i_remove_on_signal(const char *path) {
     half_written = path;
 }
 
-static void quit_signal(int sig) {
+static void leave_things_as_they_were() {
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     if (const char *path = half_written) unlink(path);
+}
+
+// Only the first of several threads that fail at once does the ending; the
+// others wait for it, so that the line is written once and the process
+// ends with the status given.
+void i_end_at_once(const char *line) {
+    static volatile sig_atomic_t ending = 0;
+    if (__atomic_exchange_n(&ending, 1, __ATOMIC_SEQ_CST))
+        for (;;)
+            pause();
+    leave_things_as_they_were();
+    if (write(STDERR_FILENO, line, strlen(line)) < 0 || write(STDERR_FILENO, "\n", 1) < 0) {
+    }
+    _exit(1);
+}
+
+// Then the default action of the signal; the window goes with the process.
+static void quit_signal(int sig) {
+    leave_things_as_they_were();
     signal(sig, SIG_DFL);
     raise(sig);
 }

@@ -41,8 +41,18 @@ void i_console_getkey(); // one key, no echo; returns at end of input
 void i_install_quit_handlers();
 bool i_quit_requested();
 
-// A half-written file that a quit signal removes, or NULL for none; the
-// path must stay valid until it is taken back.
+// A half-written file that a quit signal or a lost display removes, or
+// NULL for none; the path must stay valid until it is taken back.
 void i_remove_on_signal(const char *path);
+
+// Ends the program from any thread, even inside a signal or X error
+// handler, without the exit handlers: the terminal as it was, the
+// half-written file removed, line on standard error, status 1.
+void i_end_at_once(const char *line);
+
+// Ends the program at once when the X display or the window goes: the X
+// server ending, or the window destroyed by another client. After the
+// library has started.
+void i_watch_display();
 
 #endif

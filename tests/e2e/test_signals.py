@@ -63,12 +63,12 @@ class Run:
     """The program started from a shell in a tmux pane of its own, the
     terminal's settings recorded before and after it."""
 
-    def __init__(self, kindrel, x, name):
+    def __init__(self, kindrel, x, name, env=""):
         self.x = x
         self.folder = program_folder(kindrel)
         self.name = name
-        script = ("stty -a > before.txt; echo $$ > shell.txt; DISPLAY=%s ./kindrel 2>stderr.txt; "
-                  "echo $? > status.txt; stty -a > after.txt" % x.display)
+        script = ("stty -a > before.txt; echo $$ > shell.txt; %s DISPLAY=%s ./kindrel 2>stderr.txt; "
+                  "echo $? > status.txt; stty -a > after.txt" % (env, x.display))
         tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", name, "-c", self.folder, script)
         shell = int(wait_for("shell", lambda: self.read("shell.txt")))
         children = "/proc/%d/task/%d/children" % (shell, shell)
