@@ -84,7 +84,7 @@ static void quit_signal(int sig) {
 }
 
 void i_install_quit_handlers() {
-    static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    static const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
     for (int sig : signals) {
         struct sigaction sa;
         memset(&sa, 0, sizeof sa);

@@ -36,7 +36,7 @@ void i_console_clear();
 void i_console_print(const char *text);
 void i_console_getkey(); // one key, no echo; returns at end of input
 
-// The window's close button and SIGINT, SIGTERM and SIGHUP; after the close
+// The window's close button and SIGINT, SIGTERM, SIGHUP and SIGQUIT; after the close
 // button, i_quit_requested() is true and Esc is in the keyboard buffer.
 void i_install_quit_handlers();
 bool i_quit_requested();
