@@ -3,6 +3,7 @@
 // file.
 #include "i_system.h"
 #include <allegro.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,6 +12,16 @@
 
 static struct termios saved_termios;
 static volatile sig_atomic_t termios_saved = 0;
+
+// Each closed descriptor is the lowest free one when its turn comes, so
+// /dev/null opens on it.
+void i_open_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0 && null_fd != fd) close(null_fd);
+    }
+}
 
 void i_console_clear() {
     if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");

@@ -31,6 +31,11 @@ void i_start_timer();
 // Waits for the next vertical retrace of a 70 Hz display.
 void i_vsync();
 
+// Opens /dev/null on whichever of descriptors 0 to 2 is closed, before
+// anything else opens a file: else the X connection would take one, and
+// messages and key reads would go into it.
+void i_open_standard_streams();
+
 // The text console, before the library starts.
 void i_console_clear();
 void i_console_print(const char *text);
