@@ -6,10 +6,9 @@ screen waits, the start of the graphics library fails with a reason."""
 import os
 import subprocess
 import sys
-import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder
-from test_signals import Run, alive, tmux, usage_screen, wait_for
+from kindrel_e2e import Kindrel, Xvfb, check, program_folder
+from test_signals import Run, tmux, usage_screen, wait_for
 
 CLOSED = [
     # redirection   descriptors it closes
@@ -69,6 +68,10 @@ def main():
     with Xvfb() as x:
         for redirection, closed in CLOSED:
             closed_streams(kindrel, x, redirection, closed)
+    try:
+        display_gone_at_usage(kindrel)
+    finally:
+        tmux("kill-server")
 
 
 if __name__ == "__main__":
