@@ -1,5 +1,5 @@
 // What Kindrel needs of the machine that the desktop lacks: the VGA-era
-// graphics modes by driver id, a 70 Hz vertical retrace, and a text console
+// graphics modes by driver id, their vertical retrace, and a text console
 // before the library starts. Only the files behind this header know X11.
 #ifndef KINDREL_I_SYSTEM_H
 #define KINDREL_I_SYSTEM_H
@@ -24,11 +24,15 @@ int i_set_gfx_mode(int driver, int w, int h);
 // Anything else that draws on the screen must be followed by a mode set.
 void i_present(BITMAP *src, int w, int h);
 
-// Starts the library's 70 Hz timer, after install_timer, so that its own
-// vsync, rest and fades keep the pace of the VGA modes.
+// Starts the library's timer at the refresh of the current mode, after
+// install_timer, so that its own vsync, rest and fades keep the pace.
 void i_start_timer();
 
-// Waits for the next vertical retrace of a 70 Hz display.
+// The refresh of the VGA timing that a w by h mode stands in for: 70.086 Hz
+// for the 400-line modes, 59.94 Hz for the 480-line ones. Set with the mode.
+void i_set_refresh(int w, int h);
+
+// Waits for the next vertical retrace of the display in the current mode.
 void i_vsync();
 
 // Opens /dev/null on whichever of descriptors 0 to 2 is closed, before
