@@ -1,6 +1,7 @@
-// The text console before the library starts, through termios, and the quit
-// signals, which leave the terminal as it was and take back a half-written
-// file.
+// The standard streams and the text console before the library starts,
+// through termios, and the ways out that skip the exit handlers (the quit
+// signals, a lost display), which leave the terminal as it was and take back
+// a half-written file.
 #include "i_system.h"
 #include <allegro.h>
 #include <fcntl.h>
@@ -74,8 +75,7 @@ static void leave_things_as_they_were() {
 }
 
 // Only the first of several threads that fail at once does the ending; the
-// others wait for it, so that the line is written once and the process
-// ends with the status given.
+// others wait for it, so that the line is written once and the status is 1.
 void i_end_at_once(const char *line) {
     static volatile sig_atomic_t ending = 0;
     if (__atomic_exchange_n(&ending, 1, __ATOMIC_SEQ_CST))
