@@ -6,15 +6,20 @@
 # percentiles (from the times that KINDREL_FRAME_LOG records after each
 # present) and the CPU that the process and the X server take.
 #
-# Usage: pace.sh PATH/TO/kindrel [SIZE...]   SIZE is 320x200 or 640x480
-#        (both when none is given); WARMUP and SECONDS_PER_EFFECT in the
-#        environment override 2 and 10 seconds.
+# Then, as their own sections, the CPU that the setup dialog takes while it
+# waits, and the rate and p99 interval of the fire in each video mode
+# against the refresh of the VGA timing that the mode stands in for.
+#
+# Usage: pace.sh PATH/TO/kindrel [PART...]   PART is 320x200 or 640x480 (a
+#        fire of that size), dialog or modes; all four when none is given.
+#        WARMUP and SECONDS_PER_EFFECT in the environment override 2 and 10
+#        seconds, IDLE_SECONDS the 5 seconds of each dialog measurement.
 set -u
 
 KINDREL=${1:?usage: pace.sh PATH/TO/kindrel [320x200] [640x480]}
 shift
 SIZES=("$@")
-[ ${#SIZES[@]} -gt 0 ] || SIZES=(320x200 640x480)
+[ ${#SIZES[@]} -gt 0 ] || SIZES=(320x200 640x480 dialog modes)
 WARMUP=${WARMUP:-2}
 MEASURE=${SECONDS_PER_EFFECT:-10}
 BIN=$(cd "$(dirname "$KINDREL")" && pwd)
@@ -32,7 +37,7 @@ for tool in Xvfb xdotool import convert od python3; do
 done
 [ -x "$KINDREL" ] || fail "no program at $KINDREL"
 for s in "${SIZES[@]}"; do
-    case $s in 320x200 | 640x480) ;; *) fail "no such size: $s (320x200 or 640x480)" ;; esac
+    case $s in 320x200 | 640x480 | dialog | modes) ;; *) fail "no such part: $s (320x200, 640x480, dialog or modes)" ;; esac
 done
 
 start_xvfb
@@ -175,8 +180,137 @@ run_size() { # WxH
     done
 }
 
+# --- the setup dialog at rest ---
+
+# Starts the program and waits for its first setup dialog.
+start_to_dialog() {
+    (cd "$BIN" && KINDREL_FRAME_LOG="$TMP/frames.txt" exec ./kindrel </dev/null \
+        >"$TMP/stdout.txt" 2>"$TMP/stderr.txt") &
+    APP_PID=$!
+    W=$(timeout 15 xdotool search --sync --name '^Kindrel$' | head -n1)
+    [ -n "$W" ] || fail "no Kindrel window appeared"
+    wait_dialog
+}
+
+wait_dialog() {
+    for _ in $(seq 80); do
+        kill -0 "$APP_PID" 2>/dev/null || fail "kindrel ended early"
+        shot && dialog_shown && return 0
+        sleep 0.25
+    done
+    fail "the setup dialog did not appear"
+}
+
+end_program() {
+    hold Escape 0.6
+    for _ in $(seq 20); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.25
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "Esc did not end the fire"
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=
+}
+
+# The process's CPU, as a share of one core, over IDLE_SECONDS of quiet.
+idle_share() {
+    local secs=${IDLE_SECONDS:-5} a0 a1 t0 t1
+    sleep 1 # the fade and the first drawing
+    t0=$(now_ns) a0=$(cpu_ticks "$APP_PID")
+    sleep "$secs"
+    t1=$(now_ns) a1=$(cpu_ticks "$APP_PID")
+    awk -v a="$((a1 - a0))" -v tick="$TICK" -v ns="$((t1 - t0))" 'BEGIN { printf "%.2f", 100 * a / tick / (ns / 1e9) }'
+}
+
+# The dialog's CPU while it waits: at its first showing and again after F10.
+dialog_idle() {
+    start_to_dialog
+    local first again
+    first=$(idle_share)
+    click 160 180 # Exit
+    fire_window 320 200 || fail "no fire after the setup"
+    sleep 1
+    hold F10 0.3
+    wait_dialog
+    again=$(idle_share)
+    hold Escape 0.3
+    fire_window 320 200 || fail "no fire after the second setup"
+    end_program
+    echo
+    echo "The setup dialog waiting for input, ${IDLE_SECONDS:-5} s each"
+    printf "%-22s %7s\n" showing "cpu %"
+    printf "%-22s %7s\n" "first" "$first" "after F10" "$again"
+}
+
+# --- the pace of each video mode ---
+
+# The radio button of each mode in the dialog, and the VGA refresh it stands
+# in for: the 25.175 MHz dot clock over 800 dots by 449 or 525 lines.
+# mode  button y  lines a frame
+MODES=(
+    "160x120  54  525"
+    "320x200  69  449"
+    "320x240  84  525"
+    "320x400  99  449"
+    "640x480 114  525"
+)
+
+# One row from the frames logged between two instants: frames per second
+# against the mode's refresh, and the median and p99 intervals against its
+# period; "yes" when the rate is within 0.5 % and p99 within 1 ms.
+mode_report() { # mode lines t0 t1 app_ticks
+    awk -v name="$1" -v lines="$2" -v t0="$3" -v t1="$4" -v app="$5" -v tick="$TICK" '
+        $1 >= t0 && $1 <= t1 { t[n++] = $1 }
+        END {
+            if (n < 2) { printf "%-8s %s\n", name, "too few frames"; exit }
+            hz = 25175000 / (800 * lines); period = 1000 / hz
+            for (i = 1; i < n; i++) d[i] = (t[i] - t[i - 1]) / 1e6
+            m = n - 1
+            for (i = 2; i <= m; i++) { v = d[i]; for (j = i - 1; j >= 1 && d[j] > v; j--) d[j + 1] = d[j]; d[j + 1] = v }
+            p50 = d[int(0.50 * m + 0.999999)]; p99 = d[int(0.99 * m + 0.999999)]
+            fps = m / ((t[n - 1] - t[0]) / 1e9)
+            off = 100 * (fps / hz - 1); late = p99 - period
+            ok = (off < 0.5 && off > -0.5 && late < 1 && late > -1) ? "yes" : "NO"
+            printf "%-8s %8.3f %6d %8.3f %+7.3f %8.3f %8.3f %8.3f %+8.3f %7.2f %5s\n", name, hz, n, fps,
+                   off, period, p50, p99, late, 100 * app / tick / ((t1 - t0) / 1e9), ok
+        }' "$TMP/frames.txt"
+}
+
+# The first effect in each mode, through the setup dialog as a user picks it.
+mode_rates() {
+    local rows=() entry mode y lines w h t0 t1 a0 a1
+    for entry in "${MODES[@]}"; do
+        read -r mode y lines <<<"$entry"
+        w=${mode%x*} h=${mode#*x}
+        rm -f "$TMP/frames.txt"
+        start_to_dialog
+        click 25 "$y"
+        if [ "$mode" = 160x120 ]; then
+            retype 53 160
+            retype 68 120
+        fi
+        click 160 180 # Exit
+        fire_window "$w" "$h" || fail "no fire window of $w x $h after the setup"
+        sleep "$WARMUP"
+        t0=$(now_ns) a0=$(cpu_ticks "$APP_PID")
+        sleep "$MEASURE"
+        t1=$(now_ns) a1=$(cpu_ticks "$APP_PID")
+        end_program
+        rows+=("$(mode_report "$mode" "$lines" "$t0" "$t1" "$((a1 - a0))")")
+    done
+    echo
+    echo "Each video mode's pace against its VGA refresh (FX1, $MEASURE s after $WARMUP s of warm-up)"
+    printf "%-8s %8s %6s %8s %7s %8s %8s %8s %8s %7s %5s\n" mode "VGA Hz" frames fps "off %" \
+        "period" "p50 ms" "p99 ms" "p99-per" "cpu %" within
+    printf "%s\n" "${rows[@]}"
+}
+
 echo "Kindrel pace on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo "(cpu %: share of one core, the process's threads together; X cpu %: the Xvfb server's)"
 for s in "${SIZES[@]}"; do
-    run_size "$s"
+    case $s in
+    dialog) dialog_idle ;;
+    modes) mode_rates ;;
+    *) run_size "$s" ;;
+    esac
 done

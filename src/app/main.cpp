@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 int main(int, char **) {
+    i_open_standard_streams();
     i_install_quit_handlers();
     check_data_files();
     if (const char *why = i_display_problem()) {

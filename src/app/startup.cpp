@@ -40,9 +40,14 @@ void start_allegro() {
     // shot is meant: in UTF-8 the file selector would take only 19.
     set_uformat(U_ASCII);
     if (i_install_library() != 0) {
-        fprintf(stderr, "kindrel: cannot start the graphics library: %s\n", allegro_error);
+        // The library leaves its error empty when the display is gone; that
+        // may have happened while the usage screen waited.
+        const char *why = allegro_error[0] ? allegro_error : i_display_problem();
+        if (!why) why = "the library gave no reason";
+        fprintf(stderr, "kindrel: cannot start the graphics library: %s\n", why);
         exit(1);
     }
+    i_watch_display();
     atexit(release_sprite);
     install_timer();
     i_start_timer();

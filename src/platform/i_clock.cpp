@@ -1,12 +1,43 @@
-// The 70 Hz vertical retrace of the VGA modes, which the desktop does not
-// report: a monotonic clock for the frame loop, and the library timer at the
-// same rate for its own vsync, rest and fades.
+// The vertical retrace of the VGA modes, which the desktop does not report:
+// a monotonic clock for the frame loop, and the library timer at the same
+// rate for its own vsync, rest and fades, both at the refresh of the VGA
+// timing that the mode in use stands in for.
 #include "i_system.h"
 #include <allegro.h>
 #include <time.h>
 
-enum { RETRACE_HZ = 70 }; // the 200- and 400-line VGA modes
-static const long RETRACE_NS = 1000000000L / RETRACE_HZ;
+// The VGA's 25.175 MHz dot clock scans 800 dots a line, blanking included,
+// in one of two vertical timings. The 400-line one has 449 lines a frame,
+// 70.086 Hz: mode 13h shows each of its 200 rows twice, 320x400 each once.
+// The 480-line one has 525, 59.94 Hz: 320x240 shows each row twice, as mode
+// X does, 640x480 each once. 160x120 is the library's tweak of mode 13h
+// whose virtual screen is 409 rows high: 65536 bytes of 160 a row, so the
+// chained memory of mode 13h. 120 rows do not divide the 400-line timing
+// but show four times each in the 480 lines, so it runs on the 480-line
+// timing, at 59.94 Hz.
+enum { DOT_CLOCK_HZ = 25175000, DOTS_PER_LINE = 800 };
+// clang-format off
+static const struct { int width, height, lines; } timings[] = {
+    // width  height  lines a frame
+    {  160,   120,    525 },
+    {  320,   200,    449 },
+    {  320,   240,    525 },
+    {  320,   400,    449 },
+    {  640,   480,    525 },
+};
+// clang-format on
+enum { OTHER_LINES = 449 }; // any other size: the 70 Hz of mode 13h
+
+// One frame of so many lines in units of which there are per_second a
+// second, rounded.
+static long long frame_in(long long per_second, int lines) {
+    long long dots = (long long)DOTS_PER_LINE * lines;
+    return (per_second * dots + DOT_CLOCK_HZ / 2) / DOT_CLOCK_HZ;
+}
+
+static long long frame_ns = frame_in(1000000000LL, OTHER_LINES);
+static long frame_timer = (long)frame_in(TIMERS_PER_SECOND, OTHER_LINES);
+static bool timer_started = false;
 
 static volatile int timer_ticks;
 static void timer_tick() {
@@ -17,7 +48,18 @@ END_OF_FUNCTION(timer_tick)
 void i_start_timer() {
     LOCK_VARIABLE(timer_ticks);
     LOCK_FUNCTION(timer_tick);
-    install_int_ex(timer_tick, BPS_TO_TIMER(RETRACE_HZ));
+    install_int_ex(timer_tick, frame_timer);
+    timer_started = true;
+}
+
+void i_set_refresh(int w, int h) {
+    int lines = OTHER_LINES;
+    for (const auto &t : timings)
+        if (t.width == w && t.height == h) lines = t.lines;
+    frame_ns = frame_in(1000000000LL, lines);
+    long timer = (long)frame_in(TIMERS_PER_SECOND, lines);
+    if (timer != frame_timer && timer_started) install_int_ex(timer_tick, timer);
+    frame_timer = timer;
 }
 
 // Sleeps to a deadline that advances by one period a frame; after a stall
@@ -31,8 +73,8 @@ void i_vsync() {
         next = now;
         started = true;
     }
-    next.tv_nsec += RETRACE_NS;
-    if (next.tv_nsec >= 1000000000L) {
+    next.tv_nsec += (long)frame_ns;
+    while (next.tv_nsec >= 1000000000L) {
         next.tv_nsec -= 1000000000L;
         next.tv_sec++;
     }

@@ -1,8 +1,10 @@
-// The text console before the library starts, through termios, and the quit
-// signals, which leave the terminal as it was and take back a half-written
-// file.
+// The standard streams and the text console before the library starts,
+// through termios, and the ways out that skip the exit handlers (the quit
+// signals, a lost display), which leave the terminal as it was and take back
+// a half-written file.
 #include "i_system.h"
 #include <allegro.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,6 +13,16 @@
 
 static struct termios saved_termios;
 static volatile sig_atomic_t termios_saved = 0;
+
+// Each closed descriptor is the lowest free one when its turn comes, so
+// /dev/null opens on it.
+void i_open_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0 && null_fd != fd) close(null_fd);
+    }
+}
 
 void i_console_clear() {
     if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");
@@ -49,23 +61,41 @@ void i_console_getkey() {
     termios_saved = 0;
 }
 
-// The terminal as it was, then the default action of the signal; the window
-// goes with the process.
+// The terminal as it was, and no half-written file: what any way out that
+// skips the exit handlers owes the user. Safe in a signal handler.
 static const char *volatile half_written = NULL;
 
 void i_remove_on_signal(const char *path) {
     half_written = path;
 }
 
-static void quit_signal(int sig) {
+static void leave_things_as_they_were() {
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     if (const char *path = half_written) unlink(path);
+}
+
+// Only the first of several threads that fail at once does the ending; the
+// others wait for it, so that the line is written once and the status is 1.
+void i_end_at_once(const char *line) {
+    static volatile sig_atomic_t ending = 0;
+    if (__atomic_exchange_n(&ending, 1, __ATOMIC_SEQ_CST))
+        for (;;)
+            pause();
+    leave_things_as_they_were();
+    if (write(STDERR_FILENO, line, strlen(line)) < 0 || write(STDERR_FILENO, "\n", 1) < 0) {
+    }
+    _exit(1);
+}
+
+// Then the default action of the signal; the window goes with the process.
+static void quit_signal(int sig) {
+    leave_things_as_they_were();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
 void i_install_quit_handlers() {
-    static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    static const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
     for (int sig : signals) {
         struct sigaction sa;
         memset(&sa, 0, sizeof sa);

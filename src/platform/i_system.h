@@ -1,5 +1,5 @@
 // What Kindrel needs of the machine that the desktop lacks: the VGA-era
-// graphics modes by driver id, a 70 Hz vertical retrace, and a text console
+// graphics modes by driver id, their vertical retrace, and a text console
 // before the library starts. Only the files behind this header know X11.
 #ifndef KINDREL_I_SYSTEM_H
 #define KINDREL_I_SYSTEM_H
@@ -24,25 +24,44 @@ int i_set_gfx_mode(int driver, int w, int h);
 // Anything else that draws on the screen must be followed by a mode set.
 void i_present(BITMAP *src, int w, int h);
 
-// Starts the library's 70 Hz timer, after install_timer, so that its own
-// vsync, rest and fades keep the pace of the VGA modes.
+// Starts the library's timer at the refresh of the current mode, after
+// install_timer, so that its own vsync, rest and fades keep the pace.
 void i_start_timer();
 
-// Waits for the next vertical retrace of a 70 Hz display.
+// The refresh of the VGA timing that a w by h mode stands in for: 70.086 Hz
+// for the 400-line modes, 59.94 Hz for the 480-line ones. Set with the mode.
+void i_set_refresh(int w, int h);
+
+// Waits for the next vertical retrace of the display in the current mode.
 void i_vsync();
+
+// Opens /dev/null on whichever of descriptors 0 to 2 is closed, before
+// anything else opens a file: else the X connection would take one, and
+// messages and key reads would go into it.
+void i_open_standard_streams();
 
 // The text console, before the library starts.
 void i_console_clear();
 void i_console_print(const char *text);
 void i_console_getkey(); // one key, no echo; returns at end of input
 
-// The window's close button and SIGINT, SIGTERM and SIGHUP; after the close
+// The window's close button and SIGINT, SIGTERM, SIGHUP and SIGQUIT; after the close
 // button, i_quit_requested() is true and Esc is in the keyboard buffer.
 void i_install_quit_handlers();
 bool i_quit_requested();
 
-// A half-written file that a quit signal removes, or NULL for none; the
-// path must stay valid until it is taken back.
+// A half-written file that a quit signal or a lost display removes, or
+// NULL for none; the path must stay valid until it is taken back.
 void i_remove_on_signal(const char *path);
+
+// Ends the program from any thread, even inside a signal or X error
+// handler, without the exit handlers: the terminal as it was, the
+// half-written file removed, line on standard error, status 1.
+void i_end_at_once(const char *line);
+
+// Ends the program at once when the X display or the window goes: the X
+// server ending, or the window destroyed by another client. After the
+// library has started.
+void i_watch_display();
 
 #endif

@@ -81,6 +81,7 @@ int i_set_gfx_mode(int driver, int w, int h) {
     for (int i = 0; result != 0 && i < 2; i++)
         result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
     if (result == 0) set_close_button_callback(close_button);
+    if (result == 0) i_set_refresh(w, h);
     forget_presented(result == 0 ? SCREEN_W * SCREEN_H : 0);
     return result;
 }

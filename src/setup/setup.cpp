@@ -58,16 +58,41 @@ static const struct { int driver, width, height; } video_modes[SETUP_MODE_COUNT]
 // The rows selected in the table as it starts: "320x200" and "Fury".
 static const SetupChoice initial_choice = {320, 200, 320, 200, GFX_VGA, 0};
 
+// do_dialog without its busy loop: the dialog manager has nothing to do
+// between two inputs, so it sleeps a few milliseconds after each look. The
+// pointer is shown only while a dialog is up. Keys pressed before it showed
+// are dropped; the close button's Esc comes after, or is seen in the loop.
+static void dialog_at_rest(DIALOG *dialog) {
+    clear_keybuf();
+    show_mouse(screen);
+    DIALOG_PLAYER *player = init_dialog(dialog, -1);
+    while (!i_quit_requested() && update_dialog(player))
+        rest(10);
+    show_mouse(NULL);
+    shutdown_dialog(player);
+}
+
 // The window's close button ends the program, not just the dialog; pressed
 // while an alert was up, it ends it before the dialog shows again.
 static void run_dialog() {
-    if (!i_quit_requested()) do_dialog(myDialog, -1);
+    if (!i_quit_requested()) dialog_at_rest(myDialog);
     if (i_quit_requested()) exit(0);
+}
+
+// The library's alert, with the dialog's rules: keys pressed before it
+// showed do not answer it, and the close button ends the program.
+static int run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                     int c1, int c2) {
+    clear_keybuf();
+    if (i_quit_requested()) exit(0);
+    int answer = alert(s1, s2, s3, b1, b2, c1, c2);
+    if (i_quit_requested()) exit(0);
+    return answer;
 }
 
 void (*setup_show_dialog)() = run_dialog;
 int (*setup_alert)(const char *, const char *, const char *, const char *, const char *, int,
-                   int) = alert;
+                   int) = run_alert;
 
 void setup_read_choice(SetupChoice *choice) {
     assert(choice);

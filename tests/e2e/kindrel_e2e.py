@@ -125,6 +125,16 @@ class Kindrel:
         time.sleep(0.1)
         self.xdo("mousemove", 1000, 750)
 
+    def point(self, x, y):
+        """The pointer to window pixel (x, y), no button pressed."""
+        self.xdo("mousemove", "--window", self.window, x, y)
+        time.sleep(0.1)
+
+    def point_away(self):
+        """The pointer off the window, so that a dialog's own pointer is not drawn."""
+        self.xdo("mousemove", 1000, 750)
+        time.sleep(0.1)
+
     def size(self):
         out = self.xdo("getwindowgeometry", self.window)
         for line in out.splitlines():

@@ -1,7 +1,8 @@
-"""SIGINT, SIGTERM and SIGHUP at every stage of a run: the usage screen, the
-title, the setup dialog, the fire and the file selector. The program runs
-in a real terminal (tmux); each signal must end it within a second, leave
-the terminal's settings as they were and leave no window behind."""
+"""SIGINT, SIGTERM, SIGHUP and SIGQUIT at every stage of a run: the usage
+screen, the title, the setup dialog, the fire and the file selector, and
+Ctrl-C and Ctrl-\\ typed at the usage screen. The program runs in a real
+terminal (tmux); each signal must end it within a second, leave the
+terminal's settings as they were and leave no window behind."""
 
 import os
 import shutil
@@ -63,12 +64,15 @@ class Run:
     """The program started from a shell in a tmux pane of its own, the
     terminal's settings recorded before and after it."""
 
-    def __init__(self, kindrel, x, name):
+    def __init__(self, kindrel, x, name, env=""):
         self.x = x
         self.folder = program_folder(kindrel)
         self.name = name
-        script = ("stty -a > before.txt; echo $$ > shell.txt; DISPLAY=%s ./kindrel 2>stderr.txt; "
-                  "echo $? > status.txt; stty -a > after.txt" % x.display)
+        # The shell outlives a Ctrl-C or Ctrl-\\ typed for the program, which
+        # reaches it too, to record the status.
+        script = ("trap : INT QUIT; stty -a > before.txt; echo $$ > shell.txt; "
+                  "%s DISPLAY=%s ./kindrel 2>stderr.txt; "
+                  "echo $? > status.txt; stty -a > after.txt" % (env, x.display))
         tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", name, "-c", self.folder, script)
         shell = int(wait_for("shell", lambda: self.read("shell.txt")))
         children = "/proc/%d/task/%d/children" % (shell, shell)
@@ -136,16 +140,24 @@ STAGES = [
     ("fire",           fire),
     ("file selector",  file_selector),
 ]
-SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
+TYPED = [
+    # signal          keys
+    (signal.SIGINT,   "C-c"),
+    (signal.SIGQUIT,  "C-\\"),
+]
 
 
-def one(kindrel, x, stage, reach, sig):
-    label = "%s at the %s" % (sig.name, stage)
+def one(kindrel, x, stage, reach, sig, keys=None):
+    label = "%s at the %s" % (keys or sig.name, stage)
     run = Run(kindrel, x, "%s-%s" % (sig.name, stage.replace(" ", "-")))
     try:
         reach(run)
         start = time.monotonic()
-        os.kill(run.pid, sig)
+        if keys:
+            tmux("send-keys", "-t", run.name, keys)
+        else:
+            os.kill(run.pid, sig)
         while alive(run.pid) and time.monotonic() - start < 1.0:
             time.sleep(0.01)
         seconds = time.monotonic() - start
@@ -175,9 +187,11 @@ def main():
             for sig in SIGNALS:
                 for stage, reach in STAGES:
                     one(kindrel, x, stage, reach, sig)
+            for sig, keys in TYPED:
+                one(kindrel, x, "usage screen", usage_screen, sig, keys)
         finally:
             tmux("kill-server")
-    print("ok: %d signals at each of %d stages" % (len(SIGNALS), len(STAGES)))
+    print("ok: %d signals at each of %d stages, %d typed" % (len(SIGNALS), len(STAGES), len(TYPED)))
 
 
 if __name__ == "__main__":

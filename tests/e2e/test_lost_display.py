@@ -1,0 +1,122 @@
+"""A lost display at every stage of a run: the X server killed, or the
+window destroyed by another client (xdotool windowclose), at the title, the
+setup dialog, a size alert, the file selector, the fire and in the middle
+of writing a screen shot. The program runs in a real terminal (tmux); it
+must end within a second with one line on standard error and status 1,
+leave the terminal's settings as they were and no half-written file."""
+
+import glob
+import os
+import sys
+import time
+
+from kindrel_e2e import Kindrel, Xvfb, fail, screenshot
+from test_signals import (GREY, Run, alive, dialog, file_selector, fire, tmux, title, wait_for,
+                          xdo)
+
+SLOW_FSYNC = "../e2e/libslow_fsync.so"  # beside the program's folder in the build
+
+
+class Pane(Kindrel):
+    """The shared key and click helpers for a program that a Run started."""
+
+    def __init__(self, x, window):
+        self.x = x
+        self.window = window
+
+
+def alert(run):
+    dialog(run)
+    pane = Pane(run.x, run.window())
+    pane.click(25, 54)  # 160x120: both 320 and 200 are too big for it
+    pane.click(160, 180)  # Exit
+    wait_for("width alert", lambda: screenshot(run.x, pane.window)[160, 100] != GREY)
+
+
+def temporary_files(run):
+    return glob.glob(os.path.join(run.folder, ".kindrel-*"))
+
+
+def saving(run):
+    file_selector(run)
+    pane = Pane(run.x, run.window())
+    pane.type_text("shot.pcx")
+    pane.hold("Return", 0.2)
+    wait_for("half-written screen shot", lambda: temporary_files(run), 3)
+
+
+STAGES = [
+    # name                  how to get there
+    ("title",               title),
+    ("setup dialog",        dialog),
+    ("size alert",          alert),
+    ("file selector",       file_selector),
+    ("fire",                fire),
+    ("screen shot save",    saving),
+]
+
+
+def kill_server(run):
+    run.x.proc.kill()
+    run.x.proc.wait()
+
+
+def destroy_window(run):
+    xdo(run.x, "windowclose", run.window())
+
+
+LOSSES = [
+    # how the display goes         what does it
+    ("the X server killed",        kill_server),
+    ("the window destroyed",       destroy_window),
+]
+
+
+def one(kindrel, stage, reach, loss, lose):
+    label = "%s at the %s" % (loss, stage)
+    with Xvfb() as x:
+        preload = os.path.normpath(os.path.join(os.path.dirname(kindrel), SLOW_FSYNC))
+        run = Run(kindrel, x, "%s-%s" % (lose.__name__, stage.replace(" ", "-")),
+                  "LD_PRELOAD=%s" % preload if reach is saving else "")
+        try:
+            reach(run)
+            start = time.monotonic()
+            lose(run)
+            while alive(run.pid) and time.monotonic() - start < 1.0:
+                time.sleep(0.01)
+            seconds = time.monotonic() - start
+            if alive(run.pid):
+                fail("%s: still running a second later" % label)
+            wait_for("status", lambda: run.read("status.txt") and run.read("after.txt"), 5)
+            err = run.read("stderr.txt")
+            status = run.read("status.txt")
+            if status != "1":
+                fail("%s: status %s, not 1 (%r)" % (label, status, err))
+            if len(err.splitlines()) != 1 or not err.startswith("kindrel: "):
+                fail("%s: not one line on standard error: %r" % (label, err))
+            if run.read("before.txt") != run.read("after.txt"):
+                fail("%s: the terminal's settings changed:\n%s\n---\n%s" %
+                     (label, run.read("before.txt"), run.read("after.txt")))
+            left = temporary_files(run) + glob.glob(os.path.join(run.folder, "shot.pcx"))
+            if left:
+                fail("%s: left %s" % (label, [os.path.basename(f) for f in left]))
+            print("ok: %-44s ended in %.2f s, status 1, %r" % (label, seconds, err.strip()))
+        finally:
+            run.close()
+
+
+def main():
+    kindrel = os.path.abspath(sys.argv[1])
+    if not os.path.exists(os.path.join(os.path.dirname(kindrel), SLOW_FSYNC)):
+        fail("no %s beside the program" % SLOW_FSYNC)
+    try:
+        for loss, lose in LOSSES:
+            for stage, reach in STAGES:
+                one(kindrel, stage, reach, loss, lose)
+    finally:
+        tmux("kill-server")
+    print("ok: %d ways of losing the display at each of %d stages" % (len(LOSSES), len(STAGES)))
+
+
+if __name__ == "__main__":
+    main()
