@@ -24,6 +24,14 @@ template <class R> void throw_particles(BITMAP *b, R &rnd) {
 
 #include <string>
 
+// The file selector's buffer: the library's own limit for a path.
+enum { SHOT_PATH_BYTES = 1024 };
+
+// The library's file selector for a screen shot's name into path (of at
+// least SHOT_PATH_BYTES), started in the current folder or, when that is gone
+// or too deep for a name to fit, in the home folder. True on OK.
+bool choose_screen_shot_file(char *path, int size);
+
 // Saves the picture under filename, by its extension. Refuses at once what
 // cannot be saved, asks before replacing a file, and tells the user why a
 // save fails. True when the file was written.

@@ -210,9 +210,8 @@ void FireApp::ScreenShot() {
     blit(db, ss, 0, 0, 0, 0, Vw, Vh);
     set_mode_or_fail(GFX_VGA, 320, 200);
     set_palette(desktop_palette);
-    char filename[80];
-    memset(filename, 0, sizeof filename);
-    if (file_select_ex("Enter Image File", filename, "PCX;BMP;TGA", sizeof filename, 0, 0))
+    char filename[SHOT_PATH_BYTES];
+    if (choose_screen_shot_file(filename, sizeof filename))
         save_screen_shot(filename, ss, palette[myPalette]);
     destroy_bitmap(ss);
     clear_bitmap(screen);

@@ -8,6 +8,8 @@
 #include "i_system.h"
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -249,3 +251,30 @@ bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     return false;
 }
 
+// The folder that the selector starts in and makes plain names whole against.
+static const char *home_folder() {
+    const char *home = getenv("HOME");
+    if (home && *home) return home;
+    struct passwd *pw = getpwuid(getuid());
+    return pw && pw->pw_dir ? pw->pw_dir : "/";
+}
+
+bool choose_screen_shot_file(char *path, int size) {
+    ASSERT(path && size >= SHOT_PATH_BYTES);
+    char cwd[SHOT_PATH_BYTES - NAME_MAX - 1];
+    int here = -1;
+    if (!getcwd(cwd, sizeof cwd)) {
+        here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (chdir(home_folder()) != 0 && chdir("/") != 0) {
+            if (here >= 0) close(here);
+            return false;
+        }
+    }
+    memset(path, 0, size);
+    int chosen = file_select_ex("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES, 0, 0);
+    if (here >= 0) {
+        if (fchdir(here) != 0) perror("kindrel: back to the starting folder");
+        close(here);
+    }
+    return chosen != 0;
+}
