@@ -251,7 +251,7 @@ bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     return false;
 }
 
-// The folder that the selector starts in and makes plain names whole against.
+// The folder that the selector starts in when the current one will not do.
 static const char *home_folder() {
     const char *home = getenv("HOME");
     if (home && *home) return home;
@@ -259,22 +259,29 @@ static const char *home_folder() {
     return pw && pw->pw_dir ? pw->pw_dir : "/";
 }
 
+// The selector lists the current folder and may hand back a plain name as
+// typed; when that folder is gone (it would show "/") or too deep for a name
+// to fit, the home folder stands in while it runs, and a plain name is made
+// whole against the folder it showed.
 bool choose_screen_shot_file(char *path, int size) {
     ASSERT(path && size >= SHOT_PATH_BYTES);
-    char cwd[SHOT_PATH_BYTES - NAME_MAX - 1];
+    char shown[SHOT_PATH_BYTES - NAME_MAX - 1];
     int here = -1;
-    if (!getcwd(cwd, sizeof cwd)) {
+    if (!getcwd(shown, sizeof shown)) {
         here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (chdir(home_folder()) != 0 && chdir("/") != 0) {
-            if (here >= 0) close(here);
-            return false;
-        }
+        if ((chdir(home_folder()) != 0 && chdir("/") != 0) || !getcwd(shown, sizeof shown))
+            strcpy(shown, "/");
     }
     memset(path, 0, size);
-    int chosen = file_select_ex("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES, 0, 0);
+    bool chosen = file_select_ex("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES, 0, 0);
+    if (chosen && path[0] && path[0] != '/') {
+        std::string whole = std::string(shown) + "/" + path;
+        chosen = whole.size() < (size_t)size;
+        if (chosen) strcpy(path, whole.c_str());
+    }
     if (here >= 0) {
         if (fchdir(here) != 0) perror("kindrel: back to the starting folder");
         close(here);
     }
-    return chosen != 0;
+    return chosen;
 }
