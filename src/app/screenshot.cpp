@@ -24,6 +24,8 @@ int (*screen_shot_alert)(const char *, const char *, const char *, const char *,
 
 typedef std::vector<unsigned char> Bytes;
 
+enum { KEY_ESC_ASCII = 27 };
+
 // The library's packfile writing into a growing buffer: its own file writer
 // drops the error of its last flush, so on a full disk it would report a
 // short file as saved.
@@ -236,9 +238,11 @@ bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     std::string shown = alert_name(filename);
     Target t;
     const char *why = target_problem(filename, t);
+    // Cancel first, for the focus; Esc its shortcut, as the alert would
+    // take an Esc of no button for the second.
     if (!why && t.exists &&
-        screen_shot_alert("File exists. Overwrite?", shown.c_str(), NULL, "Cancel", "Overwrite", 0,
-                          0) != 2)
+        screen_shot_alert("File exists. Overwrite?", shown.c_str(), NULL, "Cancel", "Overwrite",
+                          KEY_ESC_ASCII, 0) != 2)
         return false;
     Bytes bytes;
     if (!why && !encode(coder_of(filename), picture, pal, bytes)) why = "out of memory";
