@@ -1,8 +1,7 @@
-// Writing a screen shot without harm. A name that cannot take one (no name, a
-// folder, an unknown type, one of Kindrel's own files, a file the user may not
-// write) is refused at once with its reason; an existing file is replaced only
-// when the user agrees, and keeps its owner, group, mode, links and old picture
-// whenever the new one cannot be written whole.
+// Writing a screen shot without harm: what cannot take one (no name, a folder, an
+// unknown type, Kindrel's own files, a file the user may not write) is refused at
+// once with its reason, and a file is replaced only when the user agrees, keeping its
+// owner, group, mode and links, and its old picture when the new one cannot be written.
 #include "actions.h"
 #include "datafiles.h"
 #include "i_system.h"
@@ -224,11 +223,13 @@ static int write_in_place(const Target &t, const Bytes &bytes) {
 }
 
 // A new file, or one of a single link in a folder the user may write, goes
-// through a temporary file where the copy can keep everything of the old one.
+// through a temporary file where the copy can keep everything of the old one;
+// an existing file whose folder refuses the temporary file is written in place.
 static int write_picture(const Target &t, const Bytes &bytes) {
     if (!t.exists || (t.st.st_nlink == 1 && access(t.folder.c_str(), W_OK | X_OK) == 0)) {
         int err = write_through_temporary(t, bytes);
-        if (err != OWNER_NOT_KEPT) return err;
+        bool refused = err == OWNER_NOT_KEPT || (t.exists && (err == EACCES || err == EPERM));
+        if (!refused) return err;
     }
     return write_in_place(t, bytes);
 }
