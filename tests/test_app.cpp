@@ -52,6 +52,15 @@ class InFolder : public testing::Test {
         std::string cmd = std::string("cp '") + KINDREL_DATA_DIR + "/" + name + "' .";
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
+    std::string listing() {
+        FILE *p = popen("ls -AlR --time-style=+%s.%N", "r");
+        std::string out;
+        char chunk[4096];
+        while (size_t n = fread(chunk, 1, sizeof chunk, p))
+            out.append(chunk, n);
+        pclose(p);
+        return out;
+    }
     int files() {
         std::string cmd = "test $(ls -A | wc -l) -eq ";
         for (int n = 0; n < 20; n++)
@@ -210,12 +219,13 @@ TEST(Particles, SquaresFromDrawsInOrderClippedToTheBuffer) {
     destroy_bitmap(b);
 }
 
-// The alert boxes of the screen shot, answered by the test.
+// The alert boxes of the screen shot, answered by the test: "s1|s2|s3|b1|b2".
 std::vector<std::string> asked;
 int answer = 1;
-int fake_alert(const char *s1, const char *s2, const char *, const char *b1, const char *, int,
+int fake_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2, int,
                int) {
-    asked.push_back(std::string(s1) + "|" + s2 + "|" + b1);
+    asked.push_back(std::string(s1) + "|" + s2 + "|" + (s3 ? s3 : "") + "|" + b1 + "|" +
+                    (b2 ? b2 : ""));
     return answer;
 }
 
@@ -262,16 +272,16 @@ TEST_F(ScreenShot, WritesEachFormatByItsExtension) {
     EXPECT_EQ(files(), 4); // no temporary file left behind
 }
 
-TEST_F(ScreenShot, AsksBeforeReplacingAndCancelKeepsTheOldFile) {
+TEST_F(ScreenShot, AsksBeforeReplacingAndCancelComesFirst) {
     write("old.pcx", {1, 2, 3});
-    answer = 2;
+    answer = 1;
     EXPECT_FALSE(save_screen_shot("old.pcx", picture, pal));
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "File exists. Overwrite?|old.pcx|Overwrite");
+    EXPECT_EQ(asked[0], "File exists. Overwrite?|old.pcx||Cancel|Overwrite");
     struct stat st;
     ASSERT_EQ(stat("old.pcx", &st), 0);
     EXPECT_EQ(st.st_size, 3);
-    answer = 1;
+    answer = 2;
     chmod("old.pcx", 0640);
     EXPECT_TRUE(save_screen_shot("old.pcx", picture, pal));
     expect_saved("old.pcx");
@@ -280,18 +290,92 @@ TEST_F(ScreenShot, AsksBeforeReplacingAndCancelKeepsTheOldFile) {
     EXPECT_EQ(files(), 1);
 }
 
-TEST_F(ScreenShot, FailedSaveIsReportedAndLeavesNothing) {
-    answer = 1;
+// Refused at once, with no question, whatever the answer would be.
+TEST_F(ScreenShot, RefusedNamesSayWhyAndLeaveEverythingAsItWas) {
+    answer = 2;
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_EQ(mkdir("sub.pcx", 0755), 0);
+    copy_data_file("palette.pcx");
+    ASSERT_EQ(symlink("palette.pcx", "backdrop.pcx"), 0);
+    ASSERT_EQ(link("palette.pcx", "sub/joined.pcx"), 0);
+    ASSERT_EQ(symlink("nowhere.pcx", "dangling.pcx"), 0);
+    ASSERT_EQ(symlink("/dev/null", "null.pcx"), 0);
+    // clang-format off
     struct {
         const char *name;
-    } cases[] = {{"no-such-folder/shot.pcx"}, {"shot.jpg"}, {"noextension"}};
+        const char *why;
+    } cases[] = {
+        // name                       why
+        {"",                          "no file name given"},
+        {"sub/",                      "no file name given"},
+        {"sub",                       "it is a folder"},
+        {"sub.pcx",                   "it is a folder"},
+        {"shot.jpg",                  "unknown type: use PCX, BMP or TGA"},
+        {"noextension",               "unknown type: use PCX, BMP or TGA"},
+        {"no-such-folder/shot.pcx",   "no such folder"},
+        {"palette.pcx",               "one of Kindrel's own files"},
+        {"backdrop.pcx",              "one of Kindrel's own files"},
+        {"sub/joined.pcx",            "one of Kindrel's own files"},
+        {"dangling.pcx",              "the link leads nowhere"},
+        {"null.pcx",                  "not a regular file"},
+    };
+    // clang-format on
+    std::string before = listing();
     for (auto &c : cases) {
         asked.clear();
         EXPECT_FALSE(save_screen_shot(c.name, picture, pal)) << c.name;
         ASSERT_EQ(asked.size(), 1u) << c.name;
-        EXPECT_EQ(asked[0], std::string("Could not save|") + c.name + "|Ok");
+        EXPECT_EQ(asked[0], std::string("Could not save|") + c.name + "|" + c.why + "|Ok|")
+            << c.name;
     }
-    EXPECT_EQ(files(), 0);
+    EXPECT_EQ(listing(), before);
+}
+
+// Links stay as they are: a symbolic link leads to the new picture, and
+// every hard link of a file shows it.
+TEST_F(ScreenShot, LinksStayLinks) {
+    answer = 2;
+    ASSERT_EQ(mkdir("real", 0755), 0);
+    write("real/target.pcx", {1, 2, 3});
+    chmod("real/target.pcx", 0604);
+    ASSERT_EQ(symlink("real/target.pcx", "link.pcx"), 0);
+    EXPECT_TRUE(save_screen_shot("link.pcx", picture, pal));
+    struct stat st;
+    ASSERT_EQ(lstat("link.pcx", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    expect_saved("real/target.pcx");
+    ASSERT_EQ(stat("real/target.pcx", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+
+    write("one.pcx", {1, 2, 3});
+    ASSERT_EQ(link("one.pcx", "two.pcx"), 0);
+    EXPECT_TRUE(save_screen_shot("one.pcx", picture, pal));
+    expect_saved("two.pcx");
+    ASSERT_EQ(stat("one.pcx", &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(files(), 4); // real, link.pcx, one.pcx, two.pcx
+}
+
+TEST(AlertName, KeepsTheEndOfALongName) {
+    std::string deep = "/home/someone/pictures/fires/of/the/winter/";
+    // clang-format off
+    struct {
+        std::string name, shown;
+    } cases[] = {
+        // name                                  shown
+        {"shot.pcx",                             "shot.pcx"},
+        {std::string(38, 'a'),                   std::string(38, 'a')},
+        {std::string(39, 'a'),                   "..." + std::string(35, 'a')},
+        {deep + "shot.pcx",                      "...ctures/fires/of/the/winter/shot.pcx"},
+        {"/" + std::string(60, 'n') + ".pcx",    "..." + std::string(31, 'n') + ".pcx"},
+        {deep + "\xc3\xa9t\xc3\xa9.pcx",     "...ictures/fires/of/the/winter/\xc3\xa9t\xc3\xa9.pcx"},
+    };
+    // clang-format on
+    for (auto &c : cases) {
+        std::string shown = alert_name(c.name.c_str());
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_LE(ustrlen(shown.c_str()), ALERT_NAME_CHARS) << c.name;
+    }
 }
 
 } // namespace

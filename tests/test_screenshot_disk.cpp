@@ -1,7 +1,7 @@
 // A screen shot onto a disk that runs out of room: the library buffers its
 // writes and drops the error of the last flush, so a short file could be
-// renamed over the old one and reported as saved. A file-size limit stands
-// in for the full disk.
+// renamed over the old one and reported as saved, or an old file written in
+// place cut short. A file-size limit stands in for the full disk.
 #include "actions.h"
 #include "allegro_env.h"
 
@@ -20,9 +20,10 @@
 namespace {
 
 int alerts;
-int agree(const char *, const char *, const char *, const char *, const char *, int, int) {
+// "Overwrite" when asked (the second button), else "Ok".
+int agree(const char *, const char *, const char *, const char *, const char *b2, int, int) {
     alerts++;
-    return 1; // Overwrite, or Ok
+    return b2 ? 2 : 1;
 }
 
 std::vector<std::string> names_in(const std::string &dir) {
@@ -66,27 +67,37 @@ TEST(ScreenShotOnAFullDisk, ReportsTheFailureAndKeepsTheOldFileWhole) {
 
     char tmpl[] = "/tmp/kindrel-disk-XXXXXX";
     std::string dir = mkdtemp(tmpl);
-    for (const char *name : {"old.pcx", "old.bmp", "old.tga"}) {
-        std::string path = dir + "/" + name;
-        FILE *f = fopen(path.c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(old.c_str(), f);
-        fclose(f);
-        alerts = 0;
-        bool saved;
-        {
-            // Every format of this picture is larger than the limit.
-            FileSizeLimit limit(1500);
-            saved = save_screen_shot(path.c_str(), picture, pal);
+    // A file of two links is written in place, the others through a
+    // temporary file: the old picture must stay whole either way.
+    for (bool joined : {false, true})
+        for (const char *name : {"old.pcx", "old.bmp", "old.tga"}) {
+            std::string path = dir + "/" + name, other = dir + "/other";
+            std::string label = std::string(name) + (joined ? " of two links" : "");
+            FILE *f = fopen(path.c_str(), "wb");
+            ASSERT_TRUE(f);
+            fputs(old.c_str(), f);
+            fclose(f);
+            if (joined) {
+                ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+            }
+            alerts = 0;
+            bool saved;
+            {
+                // Every format of this picture is larger than the limit.
+                FileSizeLimit limit(1500);
+                saved = save_screen_shot(path.c_str(), picture, pal);
+            }
+            EXPECT_FALSE(saved) << label;
+            EXPECT_EQ(alerts, 2) << label << ": the overwrite question, then \"Could not save\"";
+            struct stat st;
+            ASSERT_EQ(stat(path.c_str(), &st), 0) << label;
+            EXPECT_EQ(st.st_size, (off_t)old.size()) << label << ": the old file is replaced";
+            EXPECT_EQ(st.st_nlink, joined ? 2u : 1u) << label;
+            EXPECT_EQ(names_in(dir).size(), joined ? 2u : 1u)
+                << label << ": a temporary file is left";
+            unlink(path.c_str());
+            unlink(other.c_str());
         }
-        EXPECT_FALSE(saved) << name;
-        EXPECT_EQ(alerts, 2) << name << ": the overwrite question, then \"Could not save\"";
-        struct stat st;
-        ASSERT_EQ(stat(path.c_str(), &st), 0) << name;
-        EXPECT_EQ(st.st_size, (off_t)old.size()) << name << ": the old file is replaced";
-        EXPECT_EQ(names_in(dir).size(), 1u) << name << ": a temporary file is left";
-        unlink(path.c_str());
-    }
     rmdir(dir.c_str());
     destroy_bitmap(picture);
 }

@@ -22,10 +22,25 @@ template <class R> void throw_particles(BITMAP *b, R &rnd) {
     }
 }
 
-// Saves the picture under filename, by its extension: asks before replacing
-// a file, writes through a temporary file in the same folder, and tells the
-// user when the save fails. True when the file was written.
+#include <string>
+
+// The file selector's buffer: the library's own limit for a path.
+enum { SHOT_PATH_BYTES = 1024 };
+
+// The library's file selector for a screen shot's name into path (of at
+// least SHOT_PATH_BYTES), started in the current folder or, when that is gone
+// or too deep for a name to fit, in the home folder. True on OK.
+bool choose_screen_shot_file(char *path, int size);
+
+// Saves the picture under filename, by its extension. Refuses at once what
+// cannot be saved, asks before replacing a file, and tells the user why a
+// save fails. True when the file was written.
 bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal);
+
+// A name as the alerts show it: at most ALERT_NAME_CHARS characters, which
+// fit the 320x200 screen, its front elided so that the file's own name stays.
+enum { ALERT_NAME_CHARS = 38 };
+std::string alert_name(const char *name);
 
 // The alert box the save asks and reports through; tests replace it.
 extern int (*screen_shot_alert)(const char *, const char *, const char *, const char *,

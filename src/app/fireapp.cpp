@@ -5,6 +5,8 @@
 #include "fire.h"
 #include "i_system.h"
 #include "kindrel.h"
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -93,20 +95,26 @@ static void set_mode_or_fail(int driver, int w, int h) {
 }
 
 // With KINDREL_FRAME_LOG set, the time of every present goes to that file,
-// for the pacing benchmark.
-static FILE *frame_log() {
-    static FILE *log = NULL;
-    static bool opened = false;
-    if (!opened) {
-        opened = true;
-        const char *path = getenv("KINDREL_FRAME_LOG");
-        if (path && *path) log = fopen(path, "w");
-    }
-    return log;
+// for the pacing benchmark. The file is made new: an existing one is never
+// replaced, as the name may be anybody's.
+static FILE *the_frame_log = NULL;
+
+void open_frame_log() {
+    const char *path = getenv("KINDREL_FRAME_LOG");
+    if (!path || !*path) return;
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) the_frame_log = fdopen(fd, "w");
+    if (the_frame_log) return;
+    if (errno == EEXIST)
+        fprintf(stderr, "kindrel: KINDREL_FRAME_LOG names '%s', which exists; it is not replaced\n",
+                path);
+    else
+        fprintf(stderr, "kindrel: cannot make the frame log '%s': %s\n", path, strerror(errno));
+    exit(1);
 }
 
 static void log_frame() {
-    FILE *log = frame_log();
+    FILE *log = the_frame_log;
     if (!log) return;
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -144,7 +152,7 @@ void FireApp::Play() {
         i_present(db, Vw - 1, Vh - 1);
         log_frame();
     }
-    if (FILE *log = frame_log()) fflush(log);
+    if (the_frame_log) fflush(the_frame_log);
 }
 
 void FireApp::FX1() {
@@ -210,9 +218,8 @@ void FireApp::ScreenShot() {
     blit(db, ss, 0, 0, 0, 0, Vw, Vh);
     set_mode_or_fail(GFX_VGA, 320, 200);
     set_palette(desktop_palette);
-    char filename[80];
-    memset(filename, 0, sizeof filename);
-    if (file_select_ex("Enter Image File", filename, "PCX;BMP;TGA", sizeof filename, 0, 0))
+    char filename[SHOT_PATH_BYTES];
+    if (choose_screen_shot_file(filename, sizeof filename))
         save_screen_shot(filename, ss, palette[myPalette]);
     destroy_bitmap(ss);
     clear_bitmap(screen);

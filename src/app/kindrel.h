@@ -75,4 +75,8 @@ void usage();
 void fire_setup();
 void wait_for_esc_release();
 
+// The frame log that KINDREL_FRAME_LOG names, made new; when it exists or
+// cannot be made, the program ends with a message.
+void open_frame_log();
+
 #endif

@@ -10,6 +10,7 @@ int main(int, char **) {
     i_open_standard_streams();
     i_install_quit_handlers();
     check_data_files();
+    open_frame_log();
     if (const char *why = i_display_problem()) {
         fprintf(stderr, "kindrel: cannot show graphics: %s\n", why);
         return 1;

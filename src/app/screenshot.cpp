@@ -1,14 +1,18 @@
-// Writing a screen shot without harm: an existing file is replaced only when
-// the user agrees, and only by renaming a finished temporary file over it, so
-// a failed save leaves the old file whole. The library codes the picture in
-// memory and the writing is done here, as its file writer drops the error of
-// its last flush: on a full disk it would report a short file as saved.
+// Writing a screen shot without harm: what cannot take one (no name, a folder, an
+// unknown type, Kindrel's own files, a file the user may not write) is refused at
+// once with its reason, and a file is replaced only when the user agrees, keeping its
+// owner, group, mode and links, and its old picture when the new one cannot be written.
 #include "actions.h"
+#include "datafiles.h"
 #include "i_system.h"
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,29 +21,15 @@
 int (*screen_shot_alert)(const char *, const char *, const char *, const char *, const char *, int,
                          int) = alert;
 
-// "dir/.kindrel-XXXXXX.ext" beside filename, as the extension picks the
-// format; the length of ".ext", or -1 when the name does not fit.
-static int temporary_name(const char *filename, char *out, size_t size) {
-    const char *slash = strrchr(filename, '/');
-    const char *dot = strrchr(filename, '.');
-    if (dot && slash && dot < slash) dot = NULL;
-    const char *ext = dot ? dot : "";
-    int dir_len = slash ? (int)(slash - filename + 1) : 0;
-    int n = snprintf(out, size, "%.*s.kindrel-XXXXXX%s", dir_len, filename, ext);
-    return n > 0 && (size_t)n < size ? (int)strlen(ext) : -1;
-}
+typedef std::vector<unsigned char> Bytes;
 
-static mode_t new_file_mode(const char *filename) {
-    struct stat st;
-    if (stat(filename, &st) == 0) return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
+enum { KEY_ESC_ASCII = 27 };
 
-// The library's packfile writing into a growing buffer.
-static std::vector<unsigned char> &buffer_of(void *userdata) {
-    return *(std::vector<unsigned char> *)userdata;
+// The library's packfile writing into a growing buffer: its own file writer
+// drops the error of its last flush, so on a full disk it would report a
+// short file as saved.
+static Bytes &buffer_of(void *userdata) {
+    return *(Bytes *)userdata;
 }
 static int mem_fclose(void *) {
     return 0;
@@ -75,13 +65,14 @@ static const PACKFILE_VTABLE memory_vtable = {mem_fclose, mem_getc, mem_ungetc,
                                               mem_fread,  mem_putc, mem_fwrite,
                                               mem_fseek,  mem_feof, mem_ferror};
 
-// The picture coded in the format that the name's extension gives.
-static bool encode(const char *filename, BITMAP *picture, const RGB *pal,
-                   std::vector<unsigned char> &out) {
+typedef int (*Coder)(PACKFILE *, BITMAP *, const RGB *);
+
+// The coder that the name's extension picks, or NULL.
+static Coder coder_of(const char *name) {
     // clang-format off
     static const struct {
         const char *ext;
-        int (*save)(PACKFILE *, BITMAP *, const RGB *);
+        Coder save;
     } formats[] = {
         // extension  coder
         {".pcx",      save_pcx_pf},
@@ -89,56 +80,213 @@ static bool encode(const char *filename, BITMAP *picture, const RGB *pal,
         {".tga",      save_tga_pf},
     };
     // clang-format on
-    const char *dot = strrchr(filename, '.');
-    if (!dot || strchr(dot, '/')) return false;
-    for (const auto &format : formats) {
-        if (strcasecmp(dot, format.ext) != 0) continue;
-        PACKFILE *f = pack_fopen_vtable(&memory_vtable, &out);
-        if (!f) return false;
-        int result = format.save(f, picture, pal);
-        pack_fclose(f);
-        return result == 0 && !out.empty();
+    const char *dot = strrchr(name, '.');
+    if (!dot || strchr(dot, '/')) return NULL;
+    for (const auto &format : formats)
+        if (strcasecmp(dot, format.ext) == 0) return format.save;
+    return NULL;
+}
+
+static bool encode(Coder save, BITMAP *picture, const RGB *pal, Bytes &out) {
+    PACKFILE *f = pack_fopen_vtable(&memory_vtable, &out);
+    if (!f) return false;
+    int result = save(f, picture, pal);
+    pack_fclose(f);
+    return result == 0 && !out.empty();
+}
+
+std::string alert_name(const char *name) {
+    ASSERT(name);
+    int chars = ustrlen(name);
+    if (chars <= ALERT_NAME_CHARS) return name;
+    return std::string("...") + (name + uoffset(name, chars - (ALERT_NAME_CHARS - 3)));
+}
+
+// A failed call in a few words.
+static const char *reason(int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "no space left";
+    case ENOENT:
+    case ENOTDIR: return "no such folder";
+    case EROFS: return "read-only disk";
+    default: return strerror(err);
+    }
+}
+
+// Where a shot goes: the file itself, links followed, and its folder.
+struct Target {
+    std::string path, folder;
+    bool exists;
+    struct stat st; // of the existing file
+};
+
+static bool is_data_file(const struct stat &st) {
+    for (const char *name : data_file_names) {
+        struct stat data;
+        if (stat(data_file_path(name).c_str(), &data) == 0 && data.st_dev == st.st_dev &&
+            data.st_ino == st.st_ino)
+            return true;
     }
     return false;
 }
 
-// All of bytes onto the disk, or false.
-static bool write_all(int fd, const std::vector<unsigned char> &bytes) {
+// Why name cannot take a screen shot, or NULL with the target filled in.
+static const char *target_problem(const char *name, Target &t) {
+    size_t len = strlen(name);
+    if (len == 0 || name[len - 1] == '/') return "no file name given";
+    struct stat st;
+    if (stat(name, &st) == 0 && S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!coder_of(name)) return "unknown type: use PCX, BMP or TGA";
+    t.exists = lstat(name, &st) == 0;
+    if (!t.exists && errno != ENOENT) return reason(errno);
+    t.path = name;
+    if (t.exists) {
+        char *real = realpath(name, NULL);
+        if (!real) return errno == ENOENT ? "the link leads nowhere" : reason(errno);
+        t.path = real;
+        free(real);
+        if (stat(t.path.c_str(), &t.st) != 0) return reason(errno);
+        if (!S_ISREG(t.st.st_mode)) return "not a regular file";
+        if (is_data_file(t.st)) return "one of Kindrel's own files";
+        if (access(t.path.c_str(), W_OK) != 0) return reason(errno);
+    }
+    size_t slash = t.path.rfind('/');
+    t.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : t.path.substr(0, slash);
+    if (stat(t.folder.c_str(), &st) != 0) return reason(errno);
+    if (!S_ISDIR(st.st_mode)) return "no such folder";
+    if (!t.exists && access(t.folder.c_str(), W_OK | X_OK) != 0) return reason(errno);
+    return NULL;
+}
+
+// All of bytes from where fd stands, then onto the disk: 0 or an errno.
+static int write_all(int fd, const Bytes &bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
         done += (size_t)n;
     }
-    return fsync(fd) == 0;
+    return fsync(fd) == 0 ? 0 : errno;
 }
 
-static bool write_through_temporary(const char *filename, BITMAP *picture, const RGB *pal) {
-    std::vector<unsigned char> bytes;
-    if (!encode(filename, picture, pal, bytes)) return false;
-    char tmp[4096];
-    int suffix = temporary_name(filename, tmp, sizeof tmp);
-    if (suffix < 0) return false;
-    int fd = mkstemps(tmp, suffix);
-    if (fd < 0) return false;
-    i_remove_on_signal(tmp);
-    fchmod(fd, new_file_mode(filename));
-    bool written = write_all(fd, bytes);
-    if (close(fd) != 0) written = false;
-    bool renamed = written && rename(tmp, filename) == 0;
-    if (!renamed) unlink(tmp);
+static mode_t new_file_mode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+enum { OWNER_NOT_KEPT = -1 };
+
+// A finished temporary file in the target's folder, renamed over it: 0, an
+// errno, or OWNER_NOT_KEPT when the copy cannot have the old file's owner,
+// group and mode (a file of another user, or a group the user is not in).
+static int write_through_temporary(const Target &t, const Bytes &bytes) {
+    std::string name = t.folder + "/.kindrel-XXXXXX";
+    std::vector<char> tmp(name.begin(), name.end() + 1);
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return errno;
+    i_remove_on_signal(tmp.data());
+    int err = 0;
+    if (t.exists &&
+        (fchown(fd, t.st.st_uid, t.st.st_gid) != 0 || fchmod(fd, t.st.st_mode & 07777) != 0))
+        err = OWNER_NOT_KEPT;
+    else if (!t.exists && fchmod(fd, new_file_mode()) != 0)
+        err = errno;
+    if (!err) err = write_all(fd, bytes);
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(tmp.data(), t.path.c_str()) != 0) err = errno;
+    if (err) unlink(tmp.data());
     i_remove_on_signal(NULL);
-    return renamed;
+    return err;
+}
+
+// Into the file itself, which so keeps its inode, links, owner and mode. Its
+// room is reserved first, so that a full disk fails before a byte of the old
+// picture is overwritten; the old tail is cut only once the new picture is in.
+static int write_in_place(const Target &t, const Bytes &bytes) {
+    int fd = open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st;
+    int err = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (!err) err = posix_fallocate(fd, 0, (off_t)bytes.size());
+    if (!err) err = write_all(fd, bytes);
+    if (!err && ftruncate(fd, (off_t)bytes.size()) != 0) err = errno;
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    return err;
+}
+
+// A new file, or one of a single link in a folder the user may write, goes
+// through a temporary file where the copy can keep everything of the old one;
+// an existing file whose folder refuses the temporary file is written in place.
+static int write_picture(const Target &t, const Bytes &bytes) {
+    if (!t.exists || (t.st.st_nlink == 1 && access(t.folder.c_str(), W_OK | X_OK) == 0)) {
+        int err = write_through_temporary(t, bytes);
+        bool refused = err == OWNER_NOT_KEPT || (t.exists && (err == EACCES || err == EPERM));
+        if (!refused) return err;
+    }
+    return write_in_place(t, bytes);
 }
 
 bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     ASSERT(filename && picture && pal);
-    struct stat st;
-    if (lstat(filename, &st) == 0 && screen_shot_alert("File exists. Overwrite?", filename, NULL,
-                                                       "Overwrite", "Cancel", 0, 0) != 1)
+    std::string shown = alert_name(filename);
+    Target t;
+    const char *why = target_problem(filename, t);
+    // Cancel first, for the focus; Esc its shortcut, as the alert would
+    // take an Esc of no button for the second.
+    if (!why && t.exists &&
+        screen_shot_alert("File exists. Overwrite?", shown.c_str(), NULL, "Cancel", "Overwrite",
+                          KEY_ESC_ASCII, 0) != 2)
         return false;
-    if (write_through_temporary(filename, picture, pal)) return true;
-    screen_shot_alert("Could not save", filename, NULL, "Ok", NULL, 0, 0);
+    Bytes bytes;
+    if (!why && !encode(coder_of(filename), picture, pal, bytes)) why = "out of memory";
+    if (!why) {
+        int err = write_picture(t, bytes);
+        if (err == 0) return true;
+        why = reason(err);
+    }
+    screen_shot_alert("Could not save", shown.c_str(), why, "Ok", NULL, 0, 0);
     return false;
+}
+
+// The folder that the selector starts in when the current one will not do.
+static const char *home_folder() {
+    const char *home = getenv("HOME");
+    if (home && *home) return home;
+    struct passwd *pw = getpwuid(getuid());
+    return pw && pw->pw_dir ? pw->pw_dir : "/";
+}
+
+// The selector lists the current folder and may hand back a plain name as
+// typed; when that folder is gone (it would show "/") or too deep for a name
+// to fit, the home folder stands in while it runs, and a plain name is made
+// whole against the folder it showed.
+bool choose_screen_shot_file(char *path, int size) {
+    ASSERT(path && size >= SHOT_PATH_BYTES);
+    char shown[SHOT_PATH_BYTES - NAME_MAX - 1];
+    int here = -1;
+    if (!getcwd(shown, sizeof shown)) {
+        here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if ((chdir(home_folder()) != 0 && chdir("/") != 0) || !getcwd(shown, sizeof shown))
+            strcpy(shown, "/");
+    }
+    memset(path, 0, size);
+    bool chosen = file_select_ex("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES, 0, 0);
+    if (chosen && path[0] && path[0] != '/') {
+        std::string whole = std::string(shown) + "/" + path;
+        chosen = whole.size() < (size_t)size;
+        if (chosen) strcpy(path, whole.c_str());
+    }
+    if (here >= 0) {
+        if (fchdir(here) != 0) perror("kindrel: back to the starting folder");
+        close(here);
+    }
+    return chosen;
 }

@@ -72,11 +72,17 @@ class Kindrel:
     server, stdin from /dev/null unless given, so the usage screen's key is
     the end of input."""
 
-    def __init__(self, x, folder, stdin=subprocess.DEVNULL, env=None, program="./kindrel"):
+    def __init__(self, x, folder, stdin=subprocess.DEVNULL, env=None, program="./kindrel",
+                 as_user=None):
+        """as_user: a numeric user id to run it as (through setpriv, as root)."""
         self.x = x
         self.folder = folder
         self.errors = open(os.path.join(folder, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen([program], cwd=folder, stdin=stdin,
+        command = [program]
+        if as_user is not None:
+            command = ["setpriv", "--reuid", str(as_user), "--regid", str(as_user),
+                       "--clear-groups"] + command
+        self.proc = subprocess.Popen(command, cwd=folder, stdin=stdin,
                                      stdout=subprocess.DEVNULL, stderr=self.errors,
                                      env=dict(x.env, **(env or {})))
         self.window = None
@@ -114,6 +120,11 @@ class Kindrel:
         for ch in text:
             self.hold(self.KEY_NAMES.get(ch, ch), 0.08)
             time.sleep(0.05)
+
+    def type_quickly(self, text):
+        """Text into an edit field, which reads the keyboard buffer rather
+        than the held keys."""
+        self.xdo("type", "--window", self.window, "--delay", 40, text)
 
     def click(self, x, y):
         """A click at window pixel (x, y), the button held long enough to be seen."""
@@ -215,6 +226,54 @@ def parse_xwd(data):
         for (v,) in struct.iter_unpack(order + "I", row):
             pixels.append(tuple((v & m) >> s for m, s in shifts))
     return Image(width, height, pixels)
+
+
+def font_glyphs(kindrel):
+    """The library's built-in font as {eight row bytes: character}, printed by
+    the font_glyphs tool of the build."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(kindrel)), os.pardir, "tests",
+                        "font_glyphs")
+    out = subprocess.run([tool], capture_output=True, text=True, check=True).stdout
+    glyphs = {}
+    for line in out.splitlines():
+        code, *rows = map(int, line.split())
+        glyphs.setdefault(tuple(rows), chr(code))
+    return glyphs
+
+
+def read_text(img, glyphs):
+    """The runs of text that img shows in the built-in font, dark on light, as
+    (text, x, y) of their top-left corners, top to bottom: what a user reads."""
+    ink = []
+    for y in range(img.height):
+        row = 0
+        for x in range(img.width):
+            if sum(img[x, y]) < 384:
+                row |= 1 << x
+        ink.append(row)
+
+    def glyph(x, y):
+        return glyphs.get(tuple((ink[y + k] >> x) & 0xFF for k in range(8)))
+
+    found = []
+    y = 0
+    while y <= img.height - 8:
+        x, line = 0, False
+        while x <= img.width - 8:
+            if glyph(x, y) in (None, " "):
+                x += 1
+                continue
+            start, text = x, ""
+            while x <= img.width - 8 and glyph(x, y) is not None:
+                text += glyph(x, y)
+                x += 8
+            if len(text.strip()) >= 2 and set(text) - {"_", " "}:  # not a frame's edge
+                found.append((text.strip(), start, y))
+                line = True
+            else:
+                x = start + 1
+        y += 8 if line else 1
+    return found
 
 
 def screen_rgb(c):

@@ -10,9 +10,9 @@ from kindrel_e2e import (Kindrel, Xvfb, check, leave_title_and_setup, palette_co
                          program_folder, read_picture)
 
 
-def screen_shot(app, name, answer=None):
+def screen_shot(app, name, *answer):
     """F9, the name typed after the folder the selector offers, Return; then,
-    if given, the key that answers the alert."""
+    if given, the keys that answer the alert."""
     app.hold("F9", 0.15)
     time.sleep(0.8)
     selector = app.shot()
@@ -22,8 +22,10 @@ def screen_shot(app, name, answer=None):
     alert = None
     if answer:
         alert = app.shot()
-        app.hold(answer, 0.15)
-        time.sleep(0.6)
+        for key in answer:
+            app.hold(key, 0.15)
+            time.sleep(0.3)
+        time.sleep(0.3)
     time.sleep(0.4)
     return selector, alert
 
@@ -98,8 +100,11 @@ def main():
                   os.stat(os.path.join(folder, "shot.pcx")).st_mtime_ns == stamp,
                   "declining leaves the existing file as it was")
             selector, alert = screen_shot(app, "shot.pcx", "Return")
+            check(open(os.path.join(folder, "shot.pcx"), "rb").read() == before,
+                  "Return at the question is Cancel: the file stays as it was")
+            selector, alert = screen_shot(app, "shot.pcx", "Tab", "Return")
             check(open(os.path.join(folder, "shot.pcx"), "rb").read() != before,
-                  "agreeing replaces the file with a new shot")
+                  "agreeing (Tab to Overwrite, Return) replaces the file with a new shot")
             check(listing(folder) == sorted(files), "no temporary file is left behind")
 
             # F10: the dialog with the last accepted values, then 640x480
