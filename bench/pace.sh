@@ -44,9 +44,9 @@ LO=$(colour 8)  # dark edges
 HI=$(colour 15) # light edges
 
 shot() {
-    xdotool mousemove 1000 750 2>/dev/null
+    park_pointer
     sleep 0.3
-    import -window "$W" "$TMP/shot.png" 2>/dev/null || return 1
+    cells_shot "$W" "$TMP/shot.png" || return 1
     convert "$TMP/shot.png" -depth 8 "rgb:$TMP/shot.rgb" || return 1
     SHOT_W=$(identify -format %w "$TMP/shot.png")
 }
@@ -67,8 +67,9 @@ hold() { # key [seconds]
     sleep 0.15
 }
 
-click() { # x y, in the window
-    xdotool mousemove --window "$W" "$1" "$2" 2>/dev/null
+click() { # x y, a cell of the mode
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$W" $(cell_pixel "$W" "$1" "$2") 2>/dev/null
     sleep 0.2
     xdotool mousedown 1 2>/dev/null
     sleep 0.15
@@ -83,12 +84,12 @@ retype() { # y text: into the dialog's field on that line, after what it holds
     for ((i = 0; i < ${#2}; i++)); do hold "${2:i:1}"; done
 }
 
-# The window of the fire once it has the given size.
+# The window of the fire once its mode has the given size.
 fire_window() { # width height
     local id
     for _ in $(seq 80); do
         for id in $(xdotool search --name '^Kindrel$' 2>/dev/null); do
-            if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1x$2\$"; then
+            if [ "$(mode_size "$id")" = "$1 $2" ]; then
                 W=$id
                 return 0
             fi

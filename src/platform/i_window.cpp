@@ -23,6 +23,9 @@ static int cells_w, cells_h;
 static int window_w, window_h;
 static IBox box;              // where the picture is in the window
 static unsigned held_keycode; // the Return of Alt+Enter, until released
+static bool alt_down;         // also for key events sent without the modifier state
+static bool pointer_in;       // the pointer is in the window, over cell pointer_x, pointer_y
+static int pointer_x, pointer_y;
 static const XRenderColor black = {0, 0, 0, 0xffff};
 
 static bool window_manager_runs(Display *d) {
@@ -146,8 +149,54 @@ static void place_window() {
     fit_picture();
 }
 
+// The library moves its pointer by the steps between the positions it is
+// given, and places it only when the pointer enters: after a new mode or a
+// new fit, an entry at the pointer's place keeps the two in step. It is put
+// in the queue in window pixels, to be mapped with the rest.
+static void enter_pointer() {
+    Display *d = _xwin.display;
+    Window root, child;
+    int rx, ry, x, y;
+    unsigned mask;
+    if (!XQueryPointer(d, window, &root, &child, &rx, &ry, &x, &y, &mask)) return;
+    if (x < 0 || y < 0 || x >= window_w || y >= window_h) return;
+    XEvent e = XEvent();
+    e.xcrossing.type = EnterNotify;
+    e.xcrossing.display = d;
+    e.xcrossing.window = window;
+    e.xcrossing.root = root;
+    e.xcrossing.time = CurrentTime;
+    e.xcrossing.x = x;
+    e.xcrossing.y = y;
+    e.xcrossing.x_root = rx;
+    e.xcrossing.y_root = ry;
+    e.xcrossing.mode = NotifyNormal;
+    e.xcrossing.detail = NotifyNonlinear;
+    e.xcrossing.same_screen = True;
+    e.xcrossing.state = mask;
+    XPutBackEvent(d, &e);
+}
+
 static int pointer_cell(int p, int at, int len, int cells) {
     return len > 0 ? i_cell_at(p - at, len, cells) : p;
+}
+
+// The cell of a pointer event at window pixel x, y, put in the event.
+static void map_pointer(int *x, int *y) {
+    *x = pointer_x = pointer_cell(*x, box.x, box.w, cells_w);
+    *y = pointer_y = pointer_cell(*y, box.y, box.h, cells_h);
+    pointer_in = true;
+}
+
+// The library moves its pointer by the steps between the positions it is
+// given, and missed steps would leave it off for good: it is put back over
+// the cell under the pointer.
+static void keep_pointer() {
+    if (!pointer_in) return;
+    if (_mouse_x == pointer_x && _mouse_y == pointer_y) return;
+    _mouse_x = pointer_x;
+    _mouse_y = pointer_y;
+    _handle_mouse_input();
 }
 
 // What the library is not to see: the window's size and exposures, which
@@ -162,6 +211,7 @@ static bool take_event(XEvent *e) {
         XResizeWindow(_xwin.display, window, window_w, window_h);
         fit_picture();
         show_all();
+        enter_pointer();
         return true;
     case Expose:
         if (e->xexpose.count == 0) show_all();
@@ -169,31 +219,31 @@ static bool take_event(XEvent *e) {
     case KeyPress: {
         KeySym sym = XLookupKeysym(&e->xkey, 0);
         bool enter = sym == XK_Return || sym == XK_KP_Enter;
+        if (sym == XK_Alt_L || sym == XK_Alt_R) alt_down = true;
         if (e->xkey.keycode == held_keycode) return true; // the key repeats
-        if (!enter || !(e->xkey.state & Mod1Mask)) return false;
+        if (!enter || !(alt_down || (e->xkey.state & Mod1Mask))) return false;
         held_keycode = e->xkey.keycode;
         full_screen = !full_screen;
         place_window();
         show_all();
         return true;
     }
-    case KeyRelease:
+    case KeyRelease: {
+        KeySym sym = XLookupKeysym(&e->xkey, 0);
+        if (sym == XK_Alt_L || sym == XK_Alt_R) alt_down = false;
         if (e->xkey.keycode != held_keycode) return false;
         held_keycode = 0;
         return true;
-    case MotionNotify:
-        e->xmotion.x = pointer_cell(e->xmotion.x, box.x, box.w, cells_w);
-        e->xmotion.y = pointer_cell(e->xmotion.y, box.y, box.h, cells_h);
-        return false;
+    }
+    case FocusOut: alt_down = false; return false;
+    case MotionNotify: map_pointer(&e->xmotion.x, &e->xmotion.y); return false;
     case ButtonPress:
-    case ButtonRelease:
-        e->xbutton.x = pointer_cell(e->xbutton.x, box.x, box.w, cells_w);
-        e->xbutton.y = pointer_cell(e->xbutton.y, box.y, box.h, cells_h);
-        return false;
-    case EnterNotify:
+    case ButtonRelease: map_pointer(&e->xbutton.x, &e->xbutton.y); return false;
+    case EnterNotify: map_pointer(&e->xcrossing.x, &e->xcrossing.y); return false;
     case LeaveNotify:
-        e->xcrossing.x = pointer_cell(e->xcrossing.x, box.x, box.w, cells_w);
-        e->xcrossing.y = pointer_cell(e->xcrossing.y, box.y, box.h, cells_h);
+        map_pointer(&e->xcrossing.x, &e->xcrossing.y);
+        // from the top-level window into the library's own, the pointer stays
+        if (e->xcrossing.detail != NotifyInferior) pointer_in = false;
         return false;
     }
     return false;
@@ -210,6 +260,10 @@ static void handle_input() {
         _xwin_private_handle_input();
         return;
     }
+    // The library's warped mode, on for its own pointer, moves the X pointer
+    // back to the middle of the mode (in window pixels) now and then and
+    // ignores where the pointer enters: the pointer is taken where it is.
+    _xwin.mouse_warped = 0;
     for (int round = 0; round < 4 && XPending(d) > 0; round++) {
         XEvent batch[BATCH];
         int kept = 0;
@@ -228,6 +282,7 @@ static void handle_input() {
             XPutBackEvent(d, &batch[i]);
         _xwin_private_handle_input();
     }
+    keep_pointer();
 }
 
 void i_window_hooks() {
@@ -269,6 +324,7 @@ void i_window_adopt() {
         fit_picture();
         place_window();
         show_all();
+        enter_pointer();
         if (!has_wm && a.map_state == IsViewable)
             XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
         XSync(d, False);

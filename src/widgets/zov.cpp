@@ -115,8 +115,13 @@ int zov_ctext_proc(int msg, DIALOG *d, int) {
 int zov_clear_proc(int msg, DIALOG *, int) {
     switch (msg) {
     case MSG_DRAW:
+        // The dialog manager hides the pointer only over a row's own area,
+        // none here: hidden now, it comes back over the cleared screen
+        // instead of keeping what was under it before.
+        scare_mouse();
         zov_set_clip(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1);
         clear_to_color(screen, zov_gui_bg_color);
+        unscare_mouse();
         break;
     }
     return D_O_K;

@@ -2,6 +2,7 @@
 own folder, held keys and clicks through xdotool, and screenshots read back
 from xwd, so the tests see what a user sees."""
 
+import math
 import os
 import shutil
 import struct
@@ -95,7 +96,7 @@ class Kindrel:
             out = self.xdo("search", "--name", "^Kindrel$", check_ok=False)
             if out:
                 self.window = out.split()[-1]
-                self.xdo("mousemove", 1000, 750)
+                self.park_pointer()
                 self.xdo("windowfocus", "--sync", self.window, check_ok=False)
                 return self.window
             time.sleep(0.1)
@@ -115,16 +116,25 @@ class Kindrel:
             time.sleep(0.05)
 
     def click(self, x, y):
-        """A click at window pixel (x, y), the button held long enough to be seen."""
-        self.xdo("mousemove", "--window", self.window, x, y)
+        """A click on cell (x, y) of the mode, at the centre of its scaled block,
+        the button held long enough to be seen."""
+        px, py = self.cell_pixel(x, y)
+        self.xdo("mousemove", "--window", self.window, px, py)
         time.sleep(0.1)
         self.xdo("mousedown", 1)
         time.sleep(0.1)
         self.xdo("mouseup", 1)
         time.sleep(0.1)
-        self.xdo("mousemove", 1000, 750)
+        self.park_pointer()
 
-    def size(self):
+    def park_pointer(self):
+        """The pointer to the screen's last pixel: off the window when it is
+        one, else over the picture's last cell, where the library's pointer
+        shows no more than its tip."""
+        self.xdo("mousemove", 9999, 9999)
+
+    def window_size(self):
+        """The window's size in pixels."""
         out = self.xdo("getwindowgeometry", self.window)
         for line in out.splitlines():
             if "Geometry:" in line:
@@ -132,8 +142,34 @@ class Kindrel:
                 return int(w), int(h)
         fail("no window geometry: " + out)
 
-    def shot(self):
+    def size(self):
+        """The mode's size in cells: the window's minimum size."""
+        out = subprocess.run(["xprop", "-id", str(self.window), "WM_NORMAL_HINTS"],
+                             env=self.x.env, capture_output=True, text=True, timeout=30).stdout
+        for line in out.splitlines():
+            if "minimum size:" in line:
+                w, _by, h = line.split(":")[1].split()
+                return int(w), int(h)
+        fail("no minimum size in the window's hints: " + out)
+
+    def box(self):
+        """(mode, box): the mode's size and where its picture is in the window."""
+        mode = self.size()
+        return mode, fit(mode[0], mode[1], *self.window_size())
+
+    def cell_pixel(self, x, y):
+        """The window pixel at the centre of cell (x, y)'s block."""
+        (mw, mh), (bx, by, bw, bh) = self.box()
+        return bx + block_centre(x, bw, mw), by + block_centre(y, bh, mh)
+
+    def raw_shot(self):
+        """The window's pixels as they are."""
         return screenshot(self.x, self.window)
+
+    def shot(self):
+        """The mode's cells, each read at the centre of its block."""
+        (mw, mh), box = self.box()
+        return cells_of(self.raw_shot(), mw, mh, box)
 
     def wait(self, timeout=10):
         try:
@@ -180,6 +216,41 @@ class Image:
         x1 = self.width if x1 is None else x1
         y1 = self.height if y1 is None else y1
         return {self[x, y] for y in range(y0, y1) for x in range(x0, x1)}
+
+
+def fit(cells_w, cells_h, area_w, area_h):
+    """(x, y, w, h) of a mode's 4:3 picture in an area, as the program places
+    it: the largest whole multiple in each direction, else the largest 4:3
+    box; centred."""
+    g = math.gcd(4 * cells_h, 3 * cells_w)
+    sx, sy = 4 * cells_h // g, 3 * cells_w // g
+    k = min(area_w // (cells_w * sx), area_h // (cells_h * sy))
+    if k >= 1:
+        w, h = cells_w * sx * k, cells_h * sy * k
+    elif 3 * area_w <= 4 * area_h:
+        w, h = area_w, (3 * area_w + 2) // 4
+    else:
+        w, h = (4 * area_h + 1) // 3, area_h
+    w, h = min(w, area_w), min(h, area_h)
+    return (area_w - w) // 2, (area_h - h) // 2, w, h
+
+
+def cell_start(c, length, cells):
+    """The first pixel of cell c in a box of length pixels: the first pixel
+    whose centre lies in it."""
+    return -((cells - 2 * c * length) // (2 * cells))
+
+
+def block_centre(c, length, cells):
+    return (cell_start(c, length, cells) + cell_start(c + 1, length, cells) - 1) // 2
+
+
+def cells_of(img, cells_w, cells_h, box):
+    """The cells of a mode read from a window picture, at their blocks' centres."""
+    bx, by, bw, bh = box
+    xs = [bx + block_centre(c, bw, cells_w) for c in range(cells_w)]
+    ys = [by + block_centre(r, bh, cells_h) for r in range(cells_h)]
+    return Image(cells_w, cells_h, [img[x, y] for y in ys for x in xs])
 
 
 def screenshot(x, window):
