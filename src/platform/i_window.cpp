@@ -285,12 +285,22 @@ static void handle_input() {
     keep_pointer();
 }
 
+// Black where the X server paints the window itself, so that a mode set
+// shows no colour before the mode's first picture.
+static void black_background() {
+    Display *d = _xwin.display;
+    if (!d) return;
+    if (_xwin.wm_window) XSetWindowBackground(d, _xwin.wm_window, BlackPixel(d, _xwin.screen));
+    if (_xwin.window) XSetWindowBackground(d, _xwin.window, BlackPixel(d, _xwin.screen));
+}
+
 void i_window_hooks() {
     XLOCK();
     adopted = false;
     _xwin_window_redrawer = redraw_cells;
     _xwin_input_handler = handle_input;
     xwin_set_window_name("kindrel", "Kindrel");
+    black_background();
     XUNLOCK();
 }
 
@@ -311,8 +321,7 @@ void i_window_adopt() {
         hints->min_height = cells_h;
         XSetWMNormalHints(d, frame, hints);
         XFree(hints);
-        XSetWindowBackground(d, frame, BlackPixel(d, _xwin.screen));
-        XSetWindowBackground(d, window, BlackPixel(d, _xwin.screen));
+        black_background();
         XWindowAttributes a;
         XGetWindowAttributes(d, window, &a);
         XSelectInput(d, window, a.your_event_mask | ExposureMask);

@@ -130,32 +130,21 @@ class Kindrel:
     def park_pointer(self):
         """The pointer to the screen's last pixel: off the window when it is
         one, else over the picture's last cell, where the library's pointer
-        shows no more than its tip."""
+        shows no more than its tip, in the last two cells of the last two
+        rows."""
         self.xdo("mousemove", 9999, 9999)
 
     def window_size(self):
         """The window's size in pixels."""
-        out = self.xdo("getwindowgeometry", self.window)
-        for line in out.splitlines():
-            if "Geometry:" in line:
-                w, h = line.split(":")[1].strip().split("x")
-                return int(w), int(h)
-        fail("no window geometry: " + out)
+        return window_size(self.x, self.window)
 
     def size(self):
         """The mode's size in cells: the window's minimum size."""
-        out = subprocess.run(["xprop", "-id", str(self.window), "WM_NORMAL_HINTS"],
-                             env=self.x.env, capture_output=True, text=True, timeout=30).stdout
-        for line in out.splitlines():
-            if "minimum size:" in line:
-                w, _by, h = line.split(":")[1].split()
-                return int(w), int(h)
-        fail("no minimum size in the window's hints: " + out)
+        return mode_size(self.x, self.window)
 
     def box(self):
         """(mode, box): the mode's size and where its picture is in the window."""
-        mode = self.size()
-        return mode, fit(mode[0], mode[1], *self.window_size())
+        return picture_box(self.x, self.window)
 
     def cell_pixel(self, x, y):
         """The window pixel at the centre of cell (x, y)'s block."""
@@ -168,8 +157,7 @@ class Kindrel:
 
     def shot(self):
         """The mode's cells, each read at the centre of its block."""
-        (mw, mh), box = self.box()
-        return cells_of(self.raw_shot(), mw, mh, box)
+        return cells_shot(self.x, self.window)
 
     def wait(self, timeout=10):
         try:
@@ -216,6 +204,40 @@ class Image:
         x1 = self.width if x1 is None else x1
         y1 = self.height if y1 is None else y1
         return {self[x, y] for y in range(y0, y1) for x in range(x0, x1)}
+
+
+def window_size(x, window):
+    """A window's size in pixels."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", str(window)], env=x.env,
+                         capture_output=True, text=True, timeout=30).stdout
+    for line in out.splitlines():
+        if "Geometry:" in line:
+            w, h = line.split(":")[1].strip().split("x")
+            return int(w), int(h)
+    raise subprocess.CalledProcessError(1, "xdotool getwindowgeometry", out)  # gone meanwhile
+
+
+def mode_size(x, window):
+    """The mode's size in cells: the window's minimum size."""
+    out = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], env=x.env,
+                         capture_output=True, text=True, timeout=30).stdout
+    for line in out.splitlines():
+        if "minimum size:" in line:
+            w, _by, h = line.split(":")[1].split()
+            return int(w), int(h)
+    raise subprocess.CalledProcessError(1, "xprop", out)  # the window went meanwhile
+
+
+def picture_box(x, window):
+    """(mode, box): the mode's size and where its picture is in the window."""
+    mode = mode_size(x, window)
+    return mode, fit(mode[0], mode[1], *window_size(x, window))
+
+
+def cells_shot(x, window):
+    """The mode's cells on a window, each read at the centre of its block."""
+    (mw, mh), box = picture_box(x, window)
+    return cells_of(screenshot(x, window), mw, mh, box)
 
 
 def fit(cells_w, cells_h, area_w, area_h):

@@ -201,7 +201,7 @@ wait_for 20 dialog_shown || fail "the setup dialog did not appear"
 [ "$SHOT_W" -eq 320 ] || fail "the dialog window is $SHOT_W pixels wide, not 320"
 
 expect_px 2 150 "$BG" "cleared screen"
-expect_px 318 198 "$BG" "cleared screen"
+expect_px 316 196 "$BG" "cleared screen"
 # Exit button, raised: light top-left, dark elsewhere, face, label with its x underlined.
 expect_px 140 170 "$HI" "Exit top-left"
 expect_px 179 170 "$HI" "Exit top edge"

@@ -76,7 +76,8 @@ cell_pixel() { # window x y
 }
 
 # The pointer to the screen's last pixel: off a window, or at most the tip of
-# the library's pointer over the last cell of a full-screen picture.
+# the library's pointer, in the last two cells of the last two rows of a
+# full-screen picture.
 park_pointer() { xdotool mousemove 9999 9999 2>/dev/null; }
 
 # A screenshot of the window's cells, one pixel a cell read at the centre of
