@@ -62,8 +62,9 @@ static void make_pictures() {
         XFreePixmap(d, cells);
     }
     XRenderPictFormat *format = XRenderFindVisualFormat(d, _xwin.visual);
+    // A picture of a window goes with the window: the old one is not freed,
+    // which after the window's end would be an error.
     if (window != _xwin.window) {
-        if (window_picture) XRenderFreePicture(d, window_picture);
         window = _xwin.window;
         window_picture = XRenderCreatePicture(d, window, format, 0, NULL);
     }
@@ -133,7 +134,7 @@ static void place_window() {
         e.xclient.data.l[3] = 1; // from an application
         XSendEvent(d, DefaultRootWindow(d), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        if (!full_screen) XResizeWindow(d, frame, ww, wh);
+        if (!full_screen) XMoveResizeWindow(d, frame, (sw - ww) / 2, (sh - wh) / 2, ww, wh);
         return;
     }
     // Without a window manager the window takes the size at once.
