@@ -84,7 +84,10 @@ int i_set_gfx_mode(int driver, int w, int h) {
         result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
     if (result == 0) {
         set_close_button_callback(close_button);
-        if (gfx_driver && gfx_driver->windowed) i_window_adopt();
+        if (gfx_driver && gfx_driver->windowed)
+            i_window_adopt();
+        else
+            i_window_release();
     }
     forget_presented(result == 0 ? SCREEN_W * SCREEN_H : 0);
     return result;

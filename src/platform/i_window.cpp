@@ -82,21 +82,24 @@ static void show_cells(int x0, int y0, int x1, int y1) {
     if (!adopted || box.w <= 0 || box.h <= 0) return;
     int px = i_cell_start(x0, box.w, cells_w), py = i_cell_start(y0, box.h, cells_h);
     int pw = i_cell_start(x1, box.w, cells_w) - px, ph = i_cell_start(y1, box.h, cells_h) - py;
+    if (pw <= 0 || ph <= 0) return;
     XRenderComposite(_xwin.display, PictOpSrc, cells_picture, None, window_picture, px, py, 0, 0,
                      box.x + px, box.y + py, pw, ph);
+}
+
+static void fill_black(int x, int y, int w, int h) {
+    if (w > 0 && h > 0)
+        XRenderFillRectangle(_xwin.display, PictOpSrc, window_picture, &black, x, y, w, h);
 }
 
 // The whole window: black around the box, the picture inside.
 static void show_all() {
     if (!adopted || !cells) return;
-    Display *d = _xwin.display;
     int right = box.x + box.w, bottom = box.y + box.h;
-    XRenderFillRectangle(d, PictOpSrc, window_picture, &black, 0, 0, window_w, box.y);
-    XRenderFillRectangle(d, PictOpSrc, window_picture, &black, 0, bottom, window_w,
-                         window_h - bottom);
-    XRenderFillRectangle(d, PictOpSrc, window_picture, &black, 0, box.y, box.x, box.h);
-    XRenderFillRectangle(d, PictOpSrc, window_picture, &black, right, box.y, window_w - right,
-                         box.h);
+    fill_black(0, 0, window_w, box.y);
+    fill_black(0, bottom, window_w, window_h - bottom);
+    fill_black(0, box.y, box.x, box.h);
+    fill_black(right, box.y, window_w - right, box.h);
     show_cells(0, 0, cells_w, cells_h);
 }
 
@@ -295,8 +298,15 @@ static void black_background() {
     if (_xwin.window) XSetWindowBackground(d, _xwin.window, BlackPixel(d, _xwin.screen));
 }
 
+static void (*library_redrawer)(int, int, int, int);
+static void (*library_input_handler)();
+
 void i_window_hooks() {
     XLOCK();
+    if (!library_redrawer) {
+        library_redrawer = _xwin_window_redrawer;
+        library_input_handler = _xwin_input_handler;
+    }
     adopted = false;
     _xwin_window_redrawer = redraw_cells;
     _xwin_input_handler = handle_input;
@@ -338,6 +348,16 @@ void i_window_adopt() {
         if (!has_wm && a.map_state == IsViewable)
             XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
         XSync(d, False);
+    }
+    XUNLOCK();
+}
+
+void i_window_release() {
+    XLOCK();
+    adopted = false;
+    if (library_redrawer) {
+        _xwin_window_redrawer = library_redrawer;
+        _xwin_input_handler = library_input_handler;
     }
     XUNLOCK();
 }

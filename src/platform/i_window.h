@@ -10,6 +10,10 @@ void i_window_hooks();
 // full screen or at its window size, and shows the picture scaled.
 void i_window_adopt();
 
+// After a mode set in another window (the library's full-screen driver, a
+// stand-in of last resort): the library draws and reads input itself again.
+void i_window_release();
+
 // Sends what the frame drew to the X server now.
 void i_window_flush();
 
