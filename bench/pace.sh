@@ -4,25 +4,32 @@
 # to a fire of the given size, then holds F1 to F8 in turn and, for each
 # effect after a warm-up, measures the frames per second, the frame-interval
 # percentiles (from the times that KINDREL_FRAME_LOG records after each
-# present) and the CPU that the process and the X server take.
+# present) and the CPU that the process and the X server take, and the
+# frames as they reach the X server, watched from outside by damage_watch
+# (beside the script's build, in bench/ of the build folder). The program
+# runs full screen, its picture scaled to the X screen, on each screen size.
 #
-# Then, as their own sections, the CPU that the setup dialog takes while it
-# waits, and the rate and p99 interval of the fire in each video mode
-# against the refresh of the VGA timing that the mode stands in for.
+# Then, as their own sections on the first X screen, the CPU that the setup
+# dialog takes while it waits, and the rate and p99 interval of the fire in
+# each video mode against the refresh of the VGA timing that the mode stands
+# in for.
 #
 # Usage: pace.sh PATH/TO/kindrel [PART...]   PART is 320x200 or 640x480 (a
 #        fire of that size), dialog or modes; all four when none is given.
-#        WARMUP and SECONDS_PER_EFFECT in the environment override 2 and 10
-#        seconds, IDLE_SECONDS the 5 seconds of each dialog measurement.
+#        SCREENS (default "1024x768 1920x1080"), WARMUP and SECONDS_PER_EFFECT
+#        in the environment override the X screens and the 2 and 10 seconds,
+#        IDLE_SECONDS the 5 seconds of each dialog measurement.
 set -u
 
 KINDREL=${1:?usage: pace.sh PATH/TO/kindrel [320x200] [640x480]}
 shift
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(320x200 640x480 dialog modes)
+read -r -a SCREEN_SIZES <<<"${SCREENS:-1024x768 1920x1080}"
 WARMUP=${WARMUP:-2}
 MEASURE=${SECONDS_PER_EFFECT:-10}
 BIN=$(cd "$(dirname "$KINDREL")" && pwd)
+WATCH=${DAMAGE_WATCH:-$BIN/../bench/damage_watch}
 TMP=$(mktemp -d /tmp/kindrel-pace.XXXXXX)
 . "$(dirname "$0")/../tests/e2e/xvfb.sh"
 
@@ -36,11 +43,10 @@ for tool in Xvfb xdotool import convert od python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 [ -x "$KINDREL" ] || fail "no program at $KINDREL"
+[ -x "$WATCH" ] || fail "no damage_watch at $WATCH (set DAMAGE_WATCH)"
 for s in "${SIZES[@]}"; do
     case $s in 320x200 | 640x480 | dialog | modes) ;; *) fail "no such part: $s (320x200, 640x480, dialog or modes)" ;; esac
 done
-
-start_xvfb
 
 # --- seeing the setup dialog ---
 
@@ -49,9 +55,9 @@ LO=$(colour 8)  # dark edges
 HI=$(colour 15) # light edges
 
 shot() {
-    xdotool mousemove 1000 750 2>/dev/null
+    park_pointer
     sleep 0.3
-    import -window "$W" "$TMP/shot.png" 2>/dev/null || return 1
+    cells_shot "$W" "$TMP/shot.png" || return 1
     convert "$TMP/shot.png" -depth 8 "rgb:$TMP/shot.rgb" || return 1
     SHOT_W=$(identify -format %w "$TMP/shot.png")
 }
@@ -72,8 +78,9 @@ hold() { # key [seconds]
     sleep 0.15
 }
 
-click() { # x y, in the window
-    xdotool mousemove --window "$W" "$1" "$2" 2>/dev/null
+click() { # x y, a cell of the mode
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$W" $(cell_pixel "$W" "$1" "$2") 2>/dev/null
     sleep 0.2
     xdotool mousedown 1 2>/dev/null
     sleep 0.15
@@ -88,12 +95,12 @@ retype() { # y text: into the dialog's field on that line, after what it holds
     for ((i = 0; i < ${#2}; i++)); do hold "${2:i:1}"; done
 }
 
-# The window of the fire once it has the given size.
+# The window of the fire once its mode has the given size.
 fire_window() { # width height
     local id
     for _ in $(seq 80); do
         for id in $(xdotool search --name '^Kindrel$' 2>/dev/null); do
-            if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1x$2\$"; then
+            if [ "$(mode_size "$id")" = "$1 $2" ]; then
                 W=$id
                 return 0
             fi
@@ -111,9 +118,11 @@ cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 TICK=$(getconf CLK_TCK)
 
 # One table row from the frames logged between two instants: frames per
-# second, the frame-interval percentiles and the CPU shares over the window.
-report() { # name t0 t1 app_ticks xvfb_ticks
-    awk -v name="$1" -v t0="$2" -v t1="$3" -v app="$4" -v xs="$5" -v tick="$TICK" '
+# second, the frame-interval percentiles, the CPU shares over the window and
+# the percentiles of the intervals at the X server.
+report() { # name t0 t1 app_ticks xvfb_ticks server_p1 server_p99
+    awk -v name="$1" -v t0="$2" -v t1="$3" -v app="$4" -v xs="$5" -v sp1="$6" -v sp99="$7" \
+        -v tick="$TICK" '
         $1 >= t0 && $1 <= t1 { t[n++] = $1 }
         END {
             if (n < 2) { printf "%-6s %s\n", name, "too few frames"; exit }
@@ -123,8 +132,8 @@ report() { # name t0 t1 app_ticks xvfb_ticks
             for (i = 2; i <= m; i++) { v = d[i]; for (j = i - 1; j >= 1 && d[j] > v; j--) d[j + 1] = d[j]; d[j + 1] = v }
             p50 = d[int(0.50 * m + 0.999999)]; p99 = d[int(0.99 * m + 0.999999)]
             secs = (t1 - t0) / 1e9
-            printf "%-6s %7d %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f\n", name, n, m / ((t[n - 1] - t[0]) / 1e9),
-                   p50, p99, d[m], 100 * app / tick / secs, 100 * xs / tick / secs
+            printf "%-6s %7d %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f %8s %8s\n", name, n, m / ((t[n - 1] - t[0]) / 1e9),
+                   p50, p99, d[m], 100 * app / tick / secs, 100 * xs / tick / secs, sp1, sp99
         }' "$TMP/frames.txt"
 }
 
@@ -155,10 +164,12 @@ run_size() { # WxH
     for n in 1 2 3 4 5 6 7 8; do
         hold "F$n" 0.3
         sleep "$WARMUP"
+        "$WATCH" "$W" "$MEASURE" >"$TMP/damage.txt" &
         t0=$(now_ns) a0=$(cpu_ticks "$APP_PID") x0=$(cpu_ticks "$XVFB_PID")
         sleep "$MEASURE"
         t1=$(now_ns) a1=$(cpu_ticks "$APP_PID") x1=$(cpu_ticks "$XVFB_PID")
-        rows+=("FX$n $t0 $t1 $((a1 - a0)) $((x1 - x0))")
+        wait $!
+        rows+=("FX$n $t0 $t1 $((a1 - a0)) $((x1 - x0)) $(awk '{ print $4, $8 }' "$TMP/damage.txt")")
     done
     hold Escape 0.6
     for _ in $(seq 20); do
@@ -170,9 +181,9 @@ run_size() { # WxH
     APP_PID=
 
     echo
-    echo "$w x $h fire ($1 mode), $MEASURE s per effect after $WARMUP s of warm-up"
-    printf "%-6s %7s %8s %8s %8s %8s %7s %7s\n" effect frames "fps" "p50 ms" "p99 ms" \
-        "max ms" "cpu %" "X cpu %"
+    echo "$w x $h fire ($1 mode) full screen on $XVFB_SCREEN, $MEASURE s per effect after $WARMUP s of warm-up"
+    printf "%-6s %7s %8s %8s %8s %8s %7s %7s %8s %8s\n" effect frames "fps" "p50 ms" "p99 ms" \
+        "max ms" "cpu %" "X cpu %" "X p1 ms" "X p99 ms"
     local r
     for r in "${rows[@]}"; do
         # shellcheck disable=SC2086
@@ -306,11 +317,20 @@ mode_rates() {
 }
 
 echo "Kindrel pace on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "(cpu %: share of one core, the process's threads together; X cpu %: the Xvfb server's)"
-for s in "${SIZES[@]}"; do
-    case $s in
-    dialog) dialog_idle ;;
-    modes) mode_rates ;;
-    *) run_size "$s" ;;
-    esac
+echo "(cpu %: share of one core, the process's threads together; X cpu %: the Xvfb server's;"
+echo " X p1, X p99: the intervals between frames as they reach the X server)"
+first=1
+for screen in "${SCREEN_SIZES[@]}"; do
+    XVFB_SCREEN=${screen}x24
+    start_xvfb
+    for s in "${SIZES[@]}"; do
+        case $s in
+        dialog) [ -n "$first" ] && dialog_idle ;;
+        modes) [ -n "$first" ] && mode_rates ;;
+        *) run_size "$s" ;;
+        esac
+    done
+    kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+    first=
 done

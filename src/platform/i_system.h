@@ -15,12 +15,14 @@ const char *i_display_problem();
 int i_install_library();
 
 // Sets a 256-colour mode for one of the driver ids GFX_VGA, GFX_MODEX or
-// GFX_VESA1 (or any other id), with a stand-in where the id refuses. 0 on
-// success, as set_gfx_mode.
+// GFX_VESA1 (or any other id), with a stand-in where the id refuses: the
+// screen of the mode's size shown scaled at 4:3, full screen or in a window
+// (Alt+Enter). 0 on success, as set_gfx_mode.
 int i_set_gfx_mode(int driver, int w, int h);
 
 // Blits the top-left w by h of an 8-bit bitmap to the screen at (0, 0), as
-// blit would; rows that match the last frame presented are not drawn again.
+// blit would, and sends it to the display at once; rows that match the last
+// frame presented are not drawn again.
 // Anything else that draws on the screen must be followed by a mode set.
 void i_present(BITMAP *src, int w, int h);
 

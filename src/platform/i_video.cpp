@@ -2,6 +2,7 @@
 // window (or a full-screen window) takes their place, and the fire is given
 // to the library only where it changed since the last frame.
 #include "i_system.h"
+#include "i_window.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
 #include <errno.h>
@@ -77,11 +78,18 @@ int i_set_gfx_mode(int driver, int w, int h) {
     static const int stand_ins[] = {GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN};
     set_color_depth(8);
     set_window_title("Kindrel");
+    i_window_hooks();
     int result = set_gfx_mode(driver, w, h, 0, 0);
     for (int i = 0; result != 0 && i < 2; i++)
         result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
-    if (result == 0) set_close_button_callback(close_button);
-    if (result == 0) i_set_refresh(w, h);
+    if (result == 0) {
+        set_close_button_callback(close_button);
+        i_set_refresh(w, h);
+        if (gfx_driver && gfx_driver->windowed)
+            i_window_adopt();
+        else
+            i_window_release();
+    }
     forget_presented(result == 0 ? SCREEN_W * SCREEN_H : 0);
     return result;
 }
@@ -110,6 +118,7 @@ void i_present(BITMAP *src, int w, int h) {
             bottom--;
     }
     blit(src, screen, 0, top, 0, top, w, bottom - top + 1);
+    i_window_flush();
     if ((size_t)w * h > shown_room) return;
     shown_screen = screen;
     shown_w = w;

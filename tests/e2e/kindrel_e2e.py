@@ -2,6 +2,7 @@
 own folder, held keys and clicks through xdotool, and screenshots read back
 from xwd, so the tests see what a user sees."""
 
+import math
 import os
 import shutil
 import struct
@@ -102,7 +103,7 @@ class Kindrel:
             out = self.xdo("search", "--name", "^Kindrel$", check_ok=False)
             if out:
                 self.window = out.split()[-1]
-                self.xdo("mousemove", 1000, 750)
+                self.park_pointer()
                 self.xdo("windowfocus", "--sync", self.window, check_ok=False)
                 return self.window
             time.sleep(0.1)
@@ -127,14 +128,27 @@ class Kindrel:
         self.xdo("type", "--window", self.window, "--delay", 40, text)
 
     def click(self, x, y):
-        """A click at window pixel (x, y), the button held long enough to be seen."""
-        self.xdo("mousemove", "--window", self.window, x, y)
+        """A click on cell (x, y) of the mode, at the centre of its scaled block,
+        the button held long enough to be seen."""
+        px, py = self.cell_pixel(x, y)
+        self.xdo("mousemove", "--window", self.window, px, py)
         time.sleep(0.1)
         self.xdo("mousedown", 1)
         time.sleep(0.1)
         self.xdo("mouseup", 1)
         time.sleep(0.1)
-        self.xdo("mousemove", 1000, 750)
+        self.park_pointer()
+
+    def park_pointer(self):
+        """The pointer to the screen's last pixel: off the window when it is
+        one, else over the picture's last cell, where the library's pointer
+        shows no more than its tip, in the last two cells of the last two
+        rows."""
+        self.xdo("mousemove", 9999, 9999)
+
+    def window_size(self):
+        """The window's size in pixels."""
+        return window_size(self.x, self.window)
 
     def point(self, x, y):
         """The pointer to window pixel (x, y), no button pressed."""
@@ -147,15 +161,25 @@ class Kindrel:
         time.sleep(0.1)
 
     def size(self):
-        out = self.xdo("getwindowgeometry", self.window)
-        for line in out.splitlines():
-            if "Geometry:" in line:
-                w, h = line.split(":")[1].strip().split("x")
-                return int(w), int(h)
-        fail("no window geometry: " + out)
+        """The mode's size in cells: the window's minimum size."""
+        return mode_size(self.x, self.window)
+
+    def box(self):
+        """(mode, box): the mode's size and where its picture is in the window."""
+        return picture_box(self.x, self.window)
+
+    def cell_pixel(self, x, y):
+        """The window pixel at the centre of cell (x, y)'s block."""
+        (mw, mh), (bx, by, bw, bh) = self.box()
+        return bx + block_centre(x, bw, mw), by + block_centre(y, bh, mh)
+
+    def raw_shot(self):
+        """The window's pixels as they are."""
+        return screenshot(self.x, self.window)
 
     def shot(self):
-        return screenshot(self.x, self.window)
+        """The mode's cells, each read at the centre of its block."""
+        return cells_shot(self.x, self.window)
 
     def wait(self, timeout=10):
         try:
@@ -202,6 +226,75 @@ class Image:
         x1 = self.width if x1 is None else x1
         y1 = self.height if y1 is None else y1
         return {self[x, y] for y in range(y0, y1) for x in range(x0, x1)}
+
+
+def window_size(x, window):
+    """A window's size in pixels."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", str(window)], env=x.env,
+                         capture_output=True, text=True, timeout=30).stdout
+    for line in out.splitlines():
+        if "Geometry:" in line:
+            w, h = line.split(":")[1].strip().split("x")
+            return int(w), int(h)
+    raise subprocess.CalledProcessError(1, "xdotool getwindowgeometry", out)  # gone meanwhile
+
+
+def mode_size(x, window):
+    """The mode's size in cells: the window's minimum size."""
+    out = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], env=x.env,
+                         capture_output=True, text=True, timeout=30).stdout
+    for line in out.splitlines():
+        if "minimum size:" in line:
+            w, _by, h = line.split(":")[1].split()
+            return int(w), int(h)
+    raise subprocess.CalledProcessError(1, "xprop", out)  # the window went meanwhile
+
+
+def picture_box(x, window):
+    """(mode, box): the mode's size and where its picture is in the window."""
+    mode = mode_size(x, window)
+    return mode, fit(mode[0], mode[1], *window_size(x, window))
+
+
+def cells_shot(x, window):
+    """The mode's cells on a window, each read at the centre of its block."""
+    (mw, mh), box = picture_box(x, window)
+    return cells_of(screenshot(x, window), mw, mh, box)
+
+
+def fit(cells_w, cells_h, area_w, area_h):
+    """(x, y, w, h) of a mode's 4:3 picture in an area, as the program places
+    it: the largest whole multiple in each direction, else the largest 4:3
+    box; centred."""
+    g = math.gcd(4 * cells_h, 3 * cells_w)
+    sx, sy = 4 * cells_h // g, 3 * cells_w // g
+    k = min(area_w // (cells_w * sx), area_h // (cells_h * sy))
+    if k >= 1:
+        w, h = cells_w * sx * k, cells_h * sy * k
+    elif 3 * area_w <= 4 * area_h:
+        w, h = area_w, (3 * area_w + 2) // 4
+    else:
+        w, h = (4 * area_h + 1) // 3, area_h
+    w, h = min(w, area_w), min(h, area_h)
+    return (area_w - w) // 2, (area_h - h) // 2, w, h
+
+
+def cell_start(c, length, cells):
+    """The first pixel of cell c in a box of length pixels: the first pixel
+    whose centre lies in it."""
+    return -((cells - 2 * c * length) // (2 * cells))
+
+
+def block_centre(c, length, cells):
+    return (cell_start(c, length, cells) + cell_start(c + 1, length, cells) - 1) // 2
+
+
+def cells_of(img, cells_w, cells_h, box):
+    """The cells of a mode read from a window picture, at their blocks' centres."""
+    bx, by, bw, bh = box
+    xs = [bx + block_centre(c, bw, cells_w) for c in range(cells_w)]
+    ys = [by + block_centre(r, bh, cells_h) for r in range(cells_h)]
+    return Image(cells_w, cells_h, [img[x, y] for y in ys for x in xs])
 
 
 def screenshot(x, window):

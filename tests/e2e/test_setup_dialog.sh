@@ -34,12 +34,12 @@ HI=$(colour 15) # light edges
 
 # --- screenshots ---
 
-# The window, with the pointer moved out of it so that the dialog's own
-# pointer is not in the picture.
+# The window's cells, with the pointer parked so that no more than the tip of
+# the dialog's own pointer is in the picture, at the last cell.
 shot() {
-    xdotool mousemove 1000 750
+    park_pointer
     sleep 0.3
-    import -window "$W" "$TMP/shot.png" 2>/dev/null || return 1
+    cells_shot "$W" "$TMP/shot.png" || return 1
     convert "$TMP/shot.png" -depth 8 "rgb:$TMP/shot.rgb" || return 1
     SHOT_W=$(identify -format %w "$TMP/shot.png")
 }
@@ -131,8 +131,9 @@ hold() { # key [seconds]
     sleep 0.15
 }
 
-click() { # x y, in the window
-    xdotool mousemove --window "$W" "$1" "$2"
+click() { # x y, a cell of the mode
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$W" $(cell_pixel "$W" "$1" "$2")
     sleep 0.2
     xdotool mousedown 1
     sleep 0.15
@@ -156,14 +157,13 @@ expect_both_alerts() {
     ok "$1: \"Invalid width\" then \"Invalid height\", then the dialog again"
 }
 
-# The fire runs in a window of the given size: its picture changes and is
-# no longer the dialog's grey.
+# The fire runs in a mode of the given size: its picture changes and is no
+# longer the dialog's grey.
 fire_runs() { # width height
-    local id geometry
+    local id
     for _ in $(seq 40); do
         for id in $(xdotool search --name '^Kindrel$' 2>/dev/null); do
-            geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | awk '/Geometry/ { print $2 }')
-            if [ "$geometry" = "$1x$2" ]; then
+            if [ "$(mode_size "$id")" = "$1 $2" ]; then
                 W=$id
                 shot || continue
                 local grey before
@@ -201,7 +201,7 @@ wait_for 20 dialog_shown || fail "the setup dialog did not appear"
 [ "$SHOT_W" -eq 320 ] || fail "the dialog window is $SHOT_W pixels wide, not 320"
 
 expect_px 2 150 "$BG" "cleared screen"
-expect_px 318 198 "$BG" "cleared screen"
+expect_px 316 196 "$BG" "cleared screen"
 # Exit button, raised: light top-left, dark elsewhere, face, label with its x underlined.
 expect_px 140 170 "$HI" "Exit top-left"
 expect_px 179 170 "$HI" "Exit top edge"

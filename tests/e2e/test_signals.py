@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, fail, palette_colours, program_folder, screenshot
+from kindrel_e2e import Xvfb, cells_shot, fail, palette_colours, program_folder
 
 SOCKET = "kindrel-signals-%d" % os.getpid()
 GREY = (170, 170, 170)  # the dialog's face
@@ -87,6 +87,7 @@ class Run:
             return ""
 
     def window(self):
+        xdo(self.x, "mousemove", 9999, 9999)  # the library's pointer off the cells read
         return wait_for("Kindrel window", lambda: windows(self.x))[-1]
 
     def close(self):
@@ -106,7 +107,7 @@ def title(run):
     tmux("send-keys", "-t", run.name, "Enter")
     w = run.window()
     time.sleep(0.8)
-    shot = screenshot(run.x, w)
+    shot = cells_shot(run.x, w)
     if len(shot.colours()) <= 8:
         fail("%s: the title is not shown" % run.name)
 
@@ -114,7 +115,7 @@ def title(run):
 def dialog(run):
     title(run)
     w = run.window()
-    wait_for("setup dialog", lambda: screenshot(run.x, w)[160, 100] == GREY)
+    wait_for("setup dialog", lambda: cells_shot(run.x, w)[160, 100] == GREY)
 
 
 def fire(run):
@@ -122,14 +123,14 @@ def fire(run):
     w = run.window()
     hold(run.x, w, "x")
     fury = set(palette_colours(os.path.join(run.folder, "pal1.pal")))
-    wait_for("fire", lambda: len(screenshot(run.x, w).colours(0, 0, 319, 199) & fury) > 8)
+    wait_for("fire", lambda: len(cells_shot(run.x, w).colours(0, 0, 319, 199) & fury) > 8)
 
 
 def file_selector(run):
     fire(run)
     w = run.window()
     hold(run.x, w, "F9")
-    wait_for("file selector", lambda: screenshot(run.x, w)[0, 0] == WHITE)
+    wait_for("file selector", lambda: cells_shot(run.x, w)[0, 0] == WHITE)
 
 
 STAGES = [

@@ -1,0 +1,20 @@
+// The window that shows the mode's screen scaled at 4:3, for i_video.cpp:
+// the library draws a screen of the mode's own size, and this file scales it.
+#ifndef KINDREL_I_WINDOW_H
+#define KINDREL_I_WINDOW_H
+
+// Before a mode set: the library's redraws and input go through this file.
+void i_window_hooks();
+
+// After a mode set in the library's window: the window is made resizable,
+// full screen or at its window size, and shows the picture scaled.
+void i_window_adopt();
+
+// After a mode set in another window (the library's full-screen driver, a
+// stand-in of last resort): the library draws and reads input itself again.
+void i_window_release();
+
+// Sends what the frame drew to the X server now.
+void i_window_flush();
+
+#endif
