@@ -18,24 +18,30 @@ static long floor_div(long a, long b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+// Whole multiples keep every cell the same size, but not at any cost: where
+// they leave the picture much smaller than the area allows (640x480 at 1x
+// on 1024x768), the largest 4:3 box is the better picture.
+enum { WHOLE_MULTIPLE_MIN_PERCENT = 85 };
+
 IBox i_fit(int cells_w, int cells_h, int area_w, int area_h) {
     ASSERT(cells_w > 0 && cells_h > 0);
     IBox box = {0, 0, 0, 0};
     if (area_w <= 0 || area_h <= 0) return box;
-    // Steps of sx by sy pixels a cell keep 4:3 exactly: 3 * w * sx = 4 * h * sy.
-    int g = gcd(4 * cells_h, 3 * cells_w);
-    long sx = 4L * cells_h / g, sy = 3L * cells_w / g;
-    long k = area_w / (cells_w * sx);
-    if (area_h / (cells_h * sy) < k) k = area_h / (cells_h * sy);
-    if (k >= 1) {
-        box.w = (int)(cells_w * sx * k);
-        box.h = (int)(cells_h * sy * k);
-    } else if (3L * area_w <= 4L * area_h) {
+    if (3L * area_w <= 4L * area_h) {
         box.w = area_w;
         box.h = (int)((3L * area_w + 2) / 4);
     } else {
         box.h = area_h;
         box.w = (int)((4L * area_h + 1) / 3);
+    }
+    // Steps of sx by sy pixels a cell keep 4:3 exactly: 3 * w * sx = 4 * h * sy.
+    int g = gcd(4 * cells_h, 3 * cells_w);
+    long sx = 4L * cells_h / g, sy = 3L * cells_w / g;
+    long k = area_w / (cells_w * sx);
+    if (area_h / (cells_h * sy) < k) k = area_h / (cells_h * sy);
+    if (k >= 1 && 100L * cells_w * sx * k >= (long)WHOLE_MULTIPLE_MIN_PERCENT * box.w) {
+        box.w = (int)(cells_w * sx * k);
+        box.h = (int)(cells_h * sy * k);
     }
     if (box.w > area_w) box.w = area_w;
     if (box.h > area_h) box.h = area_h;

@@ -9,8 +9,8 @@ struct IBox {
 };
 
 // The box of a mode of cells_w by cells_h shown at 4:3 in an area of area_w
-// by area_h: the largest whole multiple in each direction that fits, else
-// the largest 4:3 box; centred.
+// by area_h: the largest whole multiple in each direction that fits, when it
+// fills most of the largest 4:3 box, else that box; centred.
 IBox i_fit(int cells_w, int cells_h, int area_w, int area_h);
 
 // The window for the mode: the largest whole multiple of its 4:3 size that

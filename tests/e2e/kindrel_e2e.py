@@ -264,17 +264,17 @@ def cells_shot(x, window):
 
 def fit(cells_w, cells_h, area_w, area_h):
     """(x, y, w, h) of a mode's 4:3 picture in an area, as the program places
-    it: the largest whole multiple in each direction, else the largest 4:3
-    box; centred."""
-    g = math.gcd(4 * cells_h, 3 * cells_w)
-    sx, sy = 4 * cells_h // g, 3 * cells_w // g
-    k = min(area_w // (cells_w * sx), area_h // (cells_h * sy))
-    if k >= 1:
-        w, h = cells_w * sx * k, cells_h * sy * k
-    elif 3 * area_w <= 4 * area_h:
+    it: the largest whole multiple in each direction where it fills at least
+    85% of the largest 4:3 box, else that box; centred."""
+    if 3 * area_w <= 4 * area_h:
         w, h = area_w, (3 * area_w + 2) // 4
     else:
         w, h = (4 * area_h + 1) // 3, area_h
+    g = math.gcd(4 * cells_h, 3 * cells_w)
+    sx, sy = 4 * cells_h // g, 3 * cells_w // g
+    k = min(area_w // (cells_w * sx), area_h // (cells_h * sy))
+    if k >= 1 and 100 * cells_w * sx * k >= 85 * w:
+        w, h = cells_w * sx * k, cells_h * sy * k
     w, h = min(w, area_w), min(h, area_h)
     return (area_w - w) // 2, (area_h - h) // 2, w, h
 

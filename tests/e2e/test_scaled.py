@@ -142,7 +142,7 @@ def interactions(kindrel):
                   "the fire goes on, filling the window")
             app.xdo("windowsize", app.window, 700, 300)
             box = fit(160, 120, 700, 300)
-            check(box == (190, 30, 320, 240) and
+            check(box == (150, 0, 400, 300) and
                   wait_for(lambda: black_outside(app.raw_shot(), box)),
                   "a window resized to 700x300 shows the picture re-fitted in %s" % (box,))
             check(fire_moves(app), "the fire goes on in the resized window")
