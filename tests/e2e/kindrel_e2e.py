@@ -151,13 +151,9 @@ class Kindrel:
         return window_size(self.x, self.window)
 
     def point(self, x, y):
-        """The pointer to window pixel (x, y), no button pressed."""
-        self.xdo("mousemove", "--window", self.window, x, y)
-        time.sleep(0.1)
-
-    def point_away(self):
-        """The pointer off the window, so that a dialog's own pointer is not drawn."""
-        self.xdo("mousemove", 1000, 750)
+        """The pointer over cell (x, y) of the mode, no button pressed."""
+        px, py = self.cell_pixel(x, y)
+        self.xdo("mousemove", "--window", self.window, px, py)
         time.sleep(0.1)
 
     def size(self):

@@ -47,6 +47,7 @@ def pointer_over_dialog(kindrel, x):
     try:
         app.find_window()
         wait_screen(app, "first setup dialog", dialog_shown, 10)
+        app.park_pointer()
         time.sleep(0.3)
         away = app.shot()
         app.hold("x", 0.3)
@@ -57,7 +58,7 @@ def pointer_over_dialog(kindrel, x):
         time.sleep(0.3)
         app.point(250, 160)  # the first move after the dialog opened
         time.sleep(0.2)
-        app.point_away()
+        app.park_pointer()
         time.sleep(0.3)
         box = differing_box(away, app.shot())
         check(box is None, "the dialog opened under the pointer looks as the one opened without "

@@ -10,7 +10,7 @@ import os
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, fail, screenshot
+from kindrel_e2e import Kindrel, Xvfb, fail
 from test_signals import (GREY, Run, alive, dialog, file_selector, fire, tmux, title, wait_for,
                           xdo)
 
@@ -30,7 +30,7 @@ def alert(run):
     pane = Pane(run.x, run.window())
     pane.click(25, 54)  # 160x120: both 320 and 200 are too big for it
     pane.click(160, 180)  # Exit
-    wait_for("width alert", lambda: screenshot(run.x, pane.window)[160, 100] != GREY)
+    wait_for("width alert", lambda: pane.shot()[160, 100] != GREY)
 
 
 def temporary_files(run):

@@ -152,6 +152,7 @@ def interactions(kindrel):
                            app.window_size() == (960, 720)),
                   "F10 in a window: the dialog in a window of 3 times 320x240 (%dx%d)"
                   % app.window_size())
+            wait_for(lambda: dialog_up(app.shot()))  # keys before it are dropped
             app.hold("Escape", 0.15)
             check(wait_for(lambda: app.size() == (160, 120) and
                            app.window_size() == (960, 720)),
