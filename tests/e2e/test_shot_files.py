@@ -369,7 +369,9 @@ def root_run(kindrel, x, glyphs, user):
                 lines = s.answer("Overwrite")
                 check(lines and FAILED in lines and "no space left" in lines,
                       "full disk, %s: \"Could not save\", \"no space left\" (%s)" % (name, lines))
-                check(s.answer("Return") is None, "full disk, %s: the fire is back" % name)
+                # the pointer, moved off the alert after the click, took the
+                # keyboard focus with it, as the dialog manager does: a click
+                check(s.answer("Ok") is None, "full disk, %s: Ok, and the fire is back" % name)
                 check(open(f("full", name), "rb").read() == OLD and not leftovers(f("full")),
                       "full disk, %s: the old picture is whole, no temporary file" % name)
         check(s.app.quit() == 0, "Esc ends the run with status 0")
@@ -401,16 +403,26 @@ def frame_log_cases(kindrel, x):
         shutil.rmtree(folder)
 
 
+PARTS = {
+    "frame_log": lambda kindrel, x, glyphs, user, other: frame_log_cases(kindrel, x),
+    "own_folder": own_folder_run,
+    "deep_folder": lambda kindrel, x, glyphs, user, other: deep_folder_run(kindrel, x, glyphs,
+                                                                           user),
+    "folder_gone": lambda kindrel, x, glyphs, user, other: folder_gone_run(kindrel, x, glyphs,
+                                                                           user),
+    "root": lambda kindrel, x, glyphs, user, other: root_run(kindrel, x, glyphs, user),
+}
+
+
 def main():
+    """The program, then the parts to run (all of them when none is named)."""
     kindrel = os.path.abspath(sys.argv[1])
+    parts = sys.argv[2:] or list(PARTS)
     glyphs = font_glyphs(kindrel)
     user, other = free_uids(2) if ROOT else (os.getuid(), os.getuid())
     with Xvfb() as x:
-        frame_log_cases(kindrel, x)
-        own_folder_run(kindrel, x, glyphs, user, other)
-        deep_folder_run(kindrel, x, glyphs, user)
-        folder_gone_run(kindrel, x, glyphs, user)
-        root_run(kindrel, x, glyphs, user)
+        for part in parts:
+            PARTS[part](kindrel, x, glyphs, user, other)
 
 
 if __name__ == "__main__":
