@@ -253,9 +253,16 @@ def picture_box(x, window):
 
 
 def cells_shot(x, window):
-    """The mode's cells on a window, each read at the centre of its block."""
-    (mw, mh), box = picture_box(x, window)
-    return cells_of(screenshot(x, window), mw, mh, box)
+    """The mode's cells on a window, each read at the centre of its block. In
+    the middle of a mode set the window may not have the size its picture is
+    placed for yet: the look is taken again."""
+    for _ in range(30):
+        (mw, mh), box = picture_box(x, window)
+        img = screenshot(x, window)
+        if box[0] + box[2] <= img.width and box[1] + box[3] <= img.height:
+            return cells_of(img, mw, mh, box)
+        time.sleep(0.1)
+    fail("the window's picture never had the size of its box %s" % (box,))
 
 
 def fit(cells_w, cells_h, area_w, area_h):
@@ -294,27 +301,55 @@ def cells_of(img, cells_w, cells_h, box):
 
 
 def screenshot(x, window):
-    data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=x.env,
-                          capture_output=True, check=True, timeout=30).stdout
-    return parse_xwd(data)
+    """The window's pixels; looked at again when the server answered with no
+    picture of the window's own format (a window being remapped)."""
+    for _ in range(20):
+        data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=x.env,
+                              capture_output=True, check=True, timeout=30).stdout
+        img = parse_xwd(data)
+        if img:
+            return img
+        time.sleep(0.1)
+    fail("no picture of window %s in the expected format" % window)
 
 
 def parse_xwd(data):
+    """An xwd dump as an Image, or None when it is not of 32-bit pixels."""
     (header_size, _version, _format, depth, width, height, _xoff, byte_order,
      _unit, _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual_class,
      red_mask, green_mask, blue_mask, _bits_rgb, _map_entries, ncolors) = \
         struct.unpack(">20I", data[:80])
     if bits_per_pixel != 32 or depth < 24:
-        fail("unexpected xwd format: depth %d, %d bits per pixel" % (depth, bits_per_pixel))
+        return None
     offset = header_size + ncolors * 12
     order = "<" if byte_order == 0 else ">"
     shifts = [(m, (m & -m).bit_length() - 1) for m in (red_mask, green_mask, blue_mask)]
-    pixels = []
-    for y in range(height):
-        row = data[offset + y * bytes_per_line: offset + y * bytes_per_line + 4 * width]
-        for (v,) in struct.iter_unpack(order + "I", row):
-            pixels.append(tuple((v & m) >> s for m, s in shifts))
-    return Image(width, height, pixels)
+    return XwdImage(width, height, data, offset, bytes_per_line, order + "I", shifts)
+
+
+class XwdImage(Image):
+    """An Image whose pixels are decoded when they are read: a scaled window
+    is millions of them, and most looks read a few thousand."""
+
+    def __init__(self, width, height, data, offset, bytes_per_line, word, shifts):
+        self.width, self.height = width, height
+        self.data, self.offset, self.bytes_per_line = data, offset, bytes_per_line
+        self.word, self.shifts = word, shifts
+        self._pixels = None
+
+    def __getitem__(self, xy):
+        x, y = xy
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise IndexError(xy)
+        (v,) = struct.unpack_from(self.word, self.data,
+                                  self.offset + y * self.bytes_per_line + 4 * x)
+        return tuple((v & m) >> s for m, s in self.shifts)
+
+    @property
+    def pixels(self):
+        if self._pixels is None:
+            self._pixels = [self[x, y] for y in range(self.height) for x in range(self.width)]
+        return self._pixels
 
 
 def font_glyphs(kindrel):
