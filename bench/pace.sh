@@ -137,64 +137,9 @@ report() { # name t0 t1 app_ticks xvfb_ticks server_p1 server_p99
         }' "$TMP/frames.txt"
 }
 
-run_size() { # WxH
-    local w=${1%x*} h=${1#*x}
-    rm -f "$TMP/frames.txt"
-    (cd "$BIN" && KINDREL_FRAME_LOG="$TMP/frames.txt" exec ./kindrel </dev/null \
-        >"$TMP/stdout.txt" 2>"$TMP/stderr.txt") &
-    APP_PID=$!
-    W=$(timeout 15 xdotool search --sync --name '^Kindrel$' | head -n1)
-    [ -n "$W" ] || fail "no Kindrel window appeared"
-    local up=
-    for _ in $(seq 80); do
-        kill -0 "$APP_PID" 2>/dev/null || fail "kindrel ended early"
-        shot && dialog_shown && up=1 && break
-        sleep 0.25
-    done
-    [ -n "$up" ] || fail "the setup dialog did not appear"
-    if [ "$1" = 640x480 ]; then
-        click 25 114 # the "640x480" radio button
-        retype 53 640
-        retype 68 480
-    fi
-    click 160 180 # Exit
-    fire_window "$w" "$h" || fail "no fire window of $w x $h after the setup"
-
-    local rows=() n t0 t1 a0 a1 x0 x1
-    for n in 1 2 3 4 5 6 7 8; do
-        hold "F$n" 0.3
-        sleep "$WARMUP"
-        "$WATCH" "$W" "$MEASURE" >"$TMP/damage.txt" &
-        t0=$(now_ns) a0=$(cpu_ticks "$APP_PID") x0=$(cpu_ticks "$XVFB_PID")
-        sleep "$MEASURE"
-        t1=$(now_ns) a1=$(cpu_ticks "$APP_PID") x1=$(cpu_ticks "$XVFB_PID")
-        wait $!
-        rows+=("FX$n $t0 $t1 $((a1 - a0)) $((x1 - x0)) $(awk '{ print $4, $8 }' "$TMP/damage.txt")")
-    done
-    hold Escape 0.6
-    for _ in $(seq 20); do
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.25
-    done
-    kill -0 "$APP_PID" 2>/dev/null && fail "Esc did not end the fire"
-    wait "$APP_PID" 2>/dev/null
-    APP_PID=
-
-    echo
-    echo "$w x $h fire ($1 mode) full screen on $XVFB_SCREEN, $MEASURE s per effect after $WARMUP s of warm-up"
-    printf "%-6s %7s %8s %8s %8s %8s %7s %7s %8s %8s\n" effect frames "fps" "p50 ms" "p99 ms" \
-        "max ms" "cpu %" "X cpu %" "X p1 ms" "X p99 ms"
-    local r
-    for r in "${rows[@]}"; do
-        # shellcheck disable=SC2086
-        report $r
-    done
-}
-
-# --- the setup dialog at rest ---
-
 # Starts the program and waits for its first setup dialog.
 start_to_dialog() {
+    rm -f "$TMP/frames.txt" # the program makes its frame log new
     (cd "$BIN" && KINDREL_FRAME_LOG="$TMP/frames.txt" exec ./kindrel </dev/null \
         >"$TMP/stdout.txt" 2>"$TMP/stderr.txt") &
     APP_PID=$!
@@ -222,6 +167,43 @@ end_program() {
     wait "$APP_PID" 2>/dev/null
     APP_PID=
 }
+
+run_size() { # WxH
+    local w=${1%x*} h=${1#*x}
+    start_to_dialog
+    if [ "$1" = 640x480 ]; then
+        click 25 114 # the "640x480" radio button
+        retype 53 640
+        retype 68 480
+    fi
+    click 160 180 # Exit
+    fire_window "$w" "$h" || fail "no fire window of $w x $h after the setup"
+
+    local rows=() n t0 t1 a0 a1 x0 x1
+    for n in 1 2 3 4 5 6 7 8; do
+        hold "F$n" 0.3
+        sleep "$WARMUP"
+        "$WATCH" "$W" "$MEASURE" >"$TMP/damage.txt" &
+        t0=$(now_ns) a0=$(cpu_ticks "$APP_PID") x0=$(cpu_ticks "$XVFB_PID")
+        sleep "$MEASURE"
+        t1=$(now_ns) a1=$(cpu_ticks "$APP_PID") x1=$(cpu_ticks "$XVFB_PID")
+        wait $!
+        rows+=("FX$n $t0 $t1 $((a1 - a0)) $((x1 - x0)) $(awk '{ print $4, $8 }' "$TMP/damage.txt")")
+    done
+    end_program
+
+    echo
+    echo "$w x $h fire ($1 mode) full screen on $XVFB_SCREEN, $MEASURE s per effect after $WARMUP s of warm-up"
+    printf "%-6s %7s %8s %8s %8s %8s %7s %7s %8s %8s\n" effect frames "fps" "p50 ms" "p99 ms" \
+        "max ms" "cpu %" "X cpu %" "X p1 ms" "X p99 ms"
+    local r
+    for r in "${rows[@]}"; do
+        # shellcheck disable=SC2086
+        report $r
+    done
+}
+
+# --- the setup dialog at rest ---
 
 # The process's CPU, as a share of one core, over IDLE_SECONDS of quiet.
 idle_share() {
@@ -293,7 +275,6 @@ mode_rates() {
     for entry in "${MODES[@]}"; do
         read -r mode y lines <<<"$entry"
         w=${mode%x*} h=${mode#*x}
-        rm -f "$TMP/frames.txt"
         start_to_dialog
         click 25 "$y"
         if [ "$mode" = 160x120 ]; then

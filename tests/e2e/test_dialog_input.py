@@ -42,6 +42,11 @@ def still_up(app, what, test, seconds):
         time.sleep(0.1)
 
 
+def dialog_stays_up(app, what):
+    wait_screen(app, what, dialog_shown, 10)
+    still_up(app, what, dialog_shown, 1.5)
+
+
 def pointer_over_dialog(kindrel, x):
     app = Kindrel(x, program_folder(kindrel))
     try:
@@ -74,16 +79,14 @@ def early_keys(kindrel, x):
         app.find_window()
         time.sleep(1.0)  # the title is up
         app.hold("Escape", 0.3)
-        wait_screen(app, "setup dialog after Esc in the title", dialog_shown, 10)
-        still_up(app, "setup dialog after Esc in the title", dialog_shown, 1.5)
+        dialog_stays_up(app, "setup dialog after Esc in the title")
         check(True, "Esc pressed during the title leaves the setup dialog up")
         app.hold("x", 0.3)
         time.sleep(1.0)
         app.hold("x", 0.3)  # in the fire: no key of its own there
         time.sleep(0.3)
         app.hold("F10", 0.3)
-        wait_screen(app, "setup dialog after F10", dialog_shown, 10)
-        still_up(app, "setup dialog after F10", dialog_shown, 1.5)
+        dialog_stays_up(app, "setup dialog after F10")
         check(True, "x typed in the fire does not close the next F10 dialog")
         app.hold("Escape", 0.3)
         time.sleep(1.0)

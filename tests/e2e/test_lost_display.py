@@ -11,7 +11,7 @@ import sys
 import time
 
 from kindrel_e2e import Kindrel, Xvfb, fail
-from test_signals import (GREY, Run, alive, dialog, file_selector, fire, tmux, title, wait_for,
+from test_signals import (GREY, Run, dialog, file_selector, fire, tmux, title, wait_for,
                           xdo)
 
 SLOW_FSYNC = "../e2e/libslow_fsync.so"  # beside the program's folder in the build
@@ -82,21 +82,10 @@ def one(kindrel, stage, reach, loss, lose):
             reach(run)
             start = time.monotonic()
             lose(run)
-            while alive(run.pid) and time.monotonic() - start < 1.0:
-                time.sleep(0.01)
-            seconds = time.monotonic() - start
-            if alive(run.pid):
-                fail("%s: still running a second later" % label)
-            wait_for("status", lambda: run.read("status.txt") and run.read("after.txt"), 5)
+            seconds = run.ended(label, 1, start)
             err = run.read("stderr.txt")
-            status = run.read("status.txt")
-            if status != "1":
-                fail("%s: status %s, not 1 (%r)" % (label, status, err))
             if len(err.splitlines()) != 1 or not err.startswith("kindrel: "):
                 fail("%s: not one line on standard error: %r" % (label, err))
-            if run.read("before.txt") != run.read("after.txt"):
-                fail("%s: the terminal's settings changed:\n%s\n---\n%s" %
-                     (label, run.read("before.txt"), run.read("after.txt")))
             left = temporary_files(run) + glob.glob(os.path.join(run.folder, "shot.pcx"))
             if left:
                 fail("%s: left %s" % (label, [os.path.basename(f) for f in left]))

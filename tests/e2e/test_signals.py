@@ -90,6 +90,23 @@ class Run:
         xdo(self.x, "mousemove", 9999, 9999)  # the library's pointer off the cells read
         return wait_for("Kindrel window", lambda: windows(self.x))[-1]
 
+    def ended(self, label, status, start):
+        """Seconds from start until the program ended, which must be within
+        one, with status and the terminal's settings as they were before it."""
+        while alive(self.pid) and time.monotonic() - start < 1.0:
+            time.sleep(0.01)
+        seconds = time.monotonic() - start
+        if alive(self.pid):
+            fail("%s: still running a second later" % label)
+        wait_for("status", lambda: self.read("status.txt") and self.read("after.txt"), 5)
+        if self.read("status.txt") != str(status):
+            fail("%s: status %s, not %d (%r)" % (label, self.read("status.txt"), status,
+                                                self.read("stderr.txt")))
+        if self.read("before.txt") != self.read("after.txt"):
+            fail("%s: the terminal's settings changed:\n%s\n---\n%s" %
+                 (label, self.read("before.txt"), self.read("after.txt")))
+        return seconds
+
     def close(self):
         if alive(self.pid):
             os.kill(self.pid, signal.SIGKILL)
@@ -159,18 +176,7 @@ def one(kindrel, x, stage, reach, sig, keys=None):
             tmux("send-keys", "-t", run.name, keys)
         else:
             os.kill(run.pid, sig)
-        while alive(run.pid) and time.monotonic() - start < 1.0:
-            time.sleep(0.01)
-        seconds = time.monotonic() - start
-        if alive(run.pid):
-            fail("%s: still running a second later" % label)
-        wait_for("status", lambda: run.read("status.txt") and run.read("after.txt"), 5)
-        status = run.read("status.txt")
-        if status != str(128 + sig):
-            fail("%s: status %s, not %d (%r)" % (label, status, 128 + sig, run.read("stderr.txt")))
-        if run.read("before.txt") != run.read("after.txt"):
-            fail("%s: the terminal's settings changed:\n%s\n---\n%s" %
-                 (label, run.read("before.txt"), run.read("after.txt")))
+        seconds = run.ended(label, 128 + sig, start)
         if windows(x):
             fail("%s: a window is left behind" % label)
         err = run.read("stderr.txt")

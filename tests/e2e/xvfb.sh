@@ -45,8 +45,8 @@ mode_size() { # window -> "w h"
 }
 
 # "mw mh bx by bw bh": the mode and where its picture is in the window, as the
-# program fits it: the largest whole multiple in each direction, else the
-# largest 4:3 box; centred.
+# program fits it: the largest whole multiple in each direction where it fills
+# at least 85% of the largest 4:3 box, else that box; centred.
 picture_box() { # window
     local mode geometry
     mode=$(mode_size "$1")
@@ -55,11 +55,11 @@ picture_box() { # window
     echo "$mode $geometry" | awk '
         function gcd(a, b) { while (b) { t = a % b; a = b; b = t } return a }
         { cw = $1; ch = $2; aw = $3; ah = $4
+          if (3 * aw <= 4 * ah) { w = aw; h = int((3 * aw + 2) / 4) }
+          else { w = int((4 * ah + 1) / 3); h = ah }
           g = gcd(4 * ch, 3 * cw); sx = 4 * ch / g; sy = 3 * cw / g
           k = int(aw / (cw * sx)); if (int(ah / (ch * sy)) < k) k = int(ah / (ch * sy))
-          if (k >= 1) { w = cw * sx * k; h = ch * sy * k }
-          else if (3 * aw <= 4 * ah) { w = aw; h = int((3 * aw + 2) / 4) }
-          else { w = int((4 * ah + 1) / 3); h = ah }
+          if (k >= 1 && 100 * cw * sx * k >= 85 * w) { w = cw * sx * k; h = ch * sy * k }
           if (w > aw) w = aw; if (h > ah) h = ah
           print cw, ch, int((aw - w) / 2), int((ah - h) / 2), w, h }'
 }
