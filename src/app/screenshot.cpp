@@ -162,7 +162,7 @@ static const char *target_problem(const char *name, Target &t) {
     return NULL;
 }
 
-// All of bytes from where fd stands, then onto the disk: 0 or an errno.
+// All of bytes from where fd stands: 0 or an errno.
 static int write_all(int fd, const Bytes &bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -172,7 +172,7 @@ static int write_all(int fd, const Bytes &bytes) {
         if (n == 0) return EIO;
         done += (size_t)n;
     }
-    return fsync(fd) == 0 ? 0 : errno;
+    return 0;
 }
 
 static mode_t new_file_mode() {
@@ -199,6 +199,7 @@ static int write_through_temporary(const Target &t, const Bytes &bytes) {
     else if (!t.exists && fchmod(fd, new_file_mode()) != 0)
         err = errno;
     if (!err) err = write_all(fd, bytes);
+    if (!err && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     if (!err && rename(tmp.data(), t.path.c_str()) != 0) err = errno;
     if (err) unlink(tmp.data());
