@@ -58,9 +58,10 @@ std::string header_problem(const unsigned char *h, size_t size, unsigned &width,
     return "";
 }
 
-// The file's bytes, or why they cannot be had. Opened without blocking, so
-// that a FIFO is refused instead of waited on.
-std::string read_file(const char *filename, std::vector<unsigned char> &bytes) {
+} // namespace
+
+// Opened without blocking, so that a FIFO is refused instead of waited on.
+std::string read_data_file(const char *filename, std::vector<unsigned char> &bytes) {
     int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? "no such file" : strerror(errno);
     std::string why;
@@ -84,8 +85,6 @@ std::string read_file(const char *filename, std::vector<unsigned char> &bytes) {
     close(fd);
     return why;
 }
-
-} // namespace
 
 std::string palette_problem(const unsigned char *data, size_t size) {
     assert(data || size == 0);
@@ -131,14 +130,14 @@ std::string picture_problem(const unsigned char *data, size_t size) {
 std::string palette_file_problem(const char *filename) {
     assert(filename);
     std::vector<unsigned char> bytes;
-    std::string why = read_file(filename, bytes);
+    std::string why = read_data_file(filename, bytes);
     return why.empty() ? palette_problem(bytes.data(), bytes.size()) : why;
 }
 
 std::string picture_file_problem(const char *filename) {
     assert(filename);
     std::vector<unsigned char> bytes;
-    std::string why = read_file(filename, bytes);
+    std::string why = read_data_file(filename, bytes);
     return why.empty() ? picture_problem(bytes.data(), bytes.size()) : why;
 }
 

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <string>
+#include <vector>
 
 // What is wrong with a raw palette or an 8-bit PCX picture, held in memory;
 // empty when nothing is.
@@ -15,6 +16,11 @@ std::string picture_problem(const unsigned char *data, size_t size);
 // The same for a file by name: also missing, unreadable, not a regular file.
 std::string palette_file_problem(const char *filename);
 std::string picture_file_problem(const char *filename);
+
+// A data file's bytes, read once, or why they cannot be had: whoever checks
+// a file uses the very bytes it checked, as the file may be swapped between
+// two opens.
+std::string read_data_file(const char *filename, std::vector<unsigned char> &bytes);
 
 // The seven data files by name, in the order they are checked.
 enum { DATA_FILE_COUNT = 7 };

@@ -5,6 +5,13 @@
 #include "kindrel.h"
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
+
+static double now_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 int main(int, char **) {
     i_open_standard_streams();
@@ -28,8 +35,12 @@ int main(int, char **) {
     set_palette(black_palette);
     blit(backImage.bmp, screen, 0, 0, 0, 0, 320, 200);
     fade_in(backImage.palette, 8);
-    rest(2000);
+    // The close button ends the rest at once, as it ends everything else.
+    for (double end = now_ms() + 2000; now_ms() < end && !i_quit_requested();)
+        rest(5);
+    if (i_quit_requested()) exit(0);
     fade_out(8);
+    if (i_quit_requested()) exit(0);
     backImage.Destroy();
 
     fire_setup();

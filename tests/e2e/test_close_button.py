@@ -1,6 +1,7 @@
 """The window's close button quits as Esc does: the window manager's delete
-request, sent as a window manager would, during the fire and during the
-setup dialog, ends the program with status 0."""
+request, sent as a window manager would, during the title, the fire and the
+setup dialog, ends the program with status 0, and at once: within a second
+even in the title's two-second rest."""
 
 import ctypes
 import ctypes.util
@@ -47,18 +48,23 @@ def press_close_button(display_name, window):
 def main():
     kindrel = os.path.abspath(sys.argv[1])
     with Xvfb() as x:
-        for stage in ("fire", "setup dialog"):
+        for stage in ("title", "fire", "setup dialog"):
             app = Kindrel(x, program_folder(kindrel))
             try:
                 app.find_window()
-                if stage == "fire":
+                if stage == "title":
+                    time.sleep(0.6)  # the fade in is over, the rest has begun
+                elif stage == "fire":
                     leave_title_and_setup(app)
                 else:
                     time.sleep(3.5)
+                start = time.monotonic()
                 press_close_button(x.display, app.window)
                 status = app.wait(3)
-                check(status == 0, "the close button during the %s ends the program with "
-                      "status 0 (got %s)" % (stage, status))
+                seconds = time.monotonic() - start
+                check(status == 0 and seconds < 1.0,
+                      "the close button during the %s ends the program with status 0 at once "
+                      "(got %s in %.2f s)" % (stage, status, seconds))
             finally:
                 app.kill()
 
