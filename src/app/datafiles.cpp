@@ -3,6 +3,7 @@
 // lacks, so a picture passes only when its header, its run-length data and
 // its palette trailer are all whole; a raw palette needs 768 bytes of 0-63.
 #include "datafiles.h"
+#include "i_system.h"
 
 #include <allegro.h>
 #include <assert.h>
@@ -218,6 +219,7 @@ void check_data_files() {
 // would run it.
 void fail_data_file(const char *filename, const std::string &why) {
     assert(filename);
+    i_stop_watching_display();
     allegro_exit(); // back to text mode first, so the message is seen; safe if never started
     fprintf(stderr, "kindrel: cannot use '%s': %s\n", filename, why.c_str());
     fflush(NULL);

@@ -39,7 +39,7 @@ static void *watch(void *display) {
     return NULL;
 }
 
-static void stop_watching() {
+void i_stop_watching_display() {
     watching = 0;
 }
 
@@ -55,7 +55,7 @@ void i_watch_display() {
     if (_xwin.wm_window) XSelectInput(display, _xwin.wm_window, StructureNotifyMask);
     XSync(display, False);
     watching = 1;
-    atexit(stop_watching); // after the library's: runs before it
+    atexit(i_stop_watching_display); // after the library's: runs before it
     pthread_t thread;
     if (pthread_create(&thread, NULL, watch, display) == 0) pthread_detach(thread);
 }

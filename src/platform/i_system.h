@@ -66,4 +66,8 @@ void i_end_at_once(const char *line);
 // library has started.
 void i_watch_display();
 
+// Stops that watch, for a shutdown of the library outside the exit handlers,
+// which destroys the window itself.
+void i_stop_watching_display();
+
 #endif
