@@ -506,6 +506,32 @@ TEST_F(InstalledDataFiles, TheCurrentFolderFirstThenTheInstalledOne) {
               "not in the current folder (" + here.path + ") nor in " + data);
 }
 
+// Whether a file is there or not: a screen shot must never become one.
+TEST_F(InstalledDataFiles, EveryPlaceTheLookupReadsIsADataFilePlace) {
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    struct Case {
+        std::string path;
+        bool place;
+    } cases[] = {
+        // clang-format off
+        // path                                   read by the lookup
+        {"palette.pcx",                           true},
+        {"./pal4.pal",                            true},
+        {here.path + "/splash.pcx",               true},
+        {"sub/../kindrel.pcx",                    true},
+        {data + "/pal1.pal",                      true},
+        {prefix.file("share/games/../games/kindrel/splash.pcx"), true},
+        {"sub/palette.pcx",                       false},
+        {"Palette.pcx",                           false},
+        {"palette.pcx.pcx",                       false},
+        {"nowhere/palette.pcx",                   false},
+        {prefix.file("games/palette.pcx"),        false},
+        // clang-format on
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(is_data_file_place(c.path.c_str(), program), c.place) << c.path;
+}
+
 TEST(InstalledDataFolder, BesideTheProgramsFolder) {
     struct Case {
         const char *program, *want;

@@ -194,6 +194,33 @@ std::string data_file_path(const char *name) {
     return data_file_path(name, running_program());
 }
 
+namespace {
+
+bool same_folder(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && S_ISDIR(sa.st_mode) &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+bool is_data_file_place(const char *path, const std::string &program) {
+    assert(path);
+    const char *slash = strrchr(path, '/');
+    const char *base = slash ? slash + 1 : path;
+    bool data_name = false;
+    for (const char *name : data_file_names)
+        data_name = data_name || strcmp(base, name) == 0;
+    if (!data_name) return false;
+    std::string folder = !slash ? "." : slash == path ? "/" : std::string(path, slash - path);
+    std::string installed = installed_data_folder(program);
+    return same_folder(folder, ".") || (!installed.empty() && same_folder(folder, installed));
+}
+
+bool is_data_file_place(const char *path) {
+    return is_data_file_place(path, running_program());
+}
+
 std::string data_file_missing(const std::string &program) {
     std::string why = "not in the current folder (" + current_folder() + ")";
     std::string folder = installed_data_folder(program);

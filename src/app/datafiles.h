@@ -38,6 +38,12 @@ std::string installed_data_folder(const std::string &program);
 std::string data_file_path(const char *name, const std::string &program);
 std::string data_file_path(const char *name);
 
+// Whether PATH names a place the data-file lookup reads, whether or not a
+// file is there: one of the seven names in the current folder or in the
+// installed data folder (of the program at PROGRAM, or the running one).
+bool is_data_file_place(const char *path, const std::string &program);
+bool is_data_file_place(const char *path);
+
 // Why a data file is in neither place, naming both, for a program at PROGRAM.
 std::string data_file_missing(const std::string &program);
 

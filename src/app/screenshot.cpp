@@ -140,6 +140,8 @@ static const char *target_problem(const char *name, Target &t) {
     if (len == 0 || name[len - 1] == '/') return "no file name given";
     struct stat st;
     if (stat(name, &st) == 0 && S_ISDIR(st.st_mode)) return "it is a folder";
+    // Even where no such file is yet: a later start would read it.
+    if (is_data_file_place(name)) return "one of Kindrel's own files";
     if (!coder_of(name)) return "unknown type: use PCX, BMP or TGA";
     t.exists = lstat(name, &st) == 0;
     if (!t.exists && errno != ENOENT) return reason(errno);

@@ -1,7 +1,9 @@
 """Kindrel as installed: started from an empty folder, it finds its data in
 the installed data folder and shows the title and the fire; a data file in
 the current folder wins over the installed one; a file in neither place is
-reported with both places.
+reported with both places. A screen shot is refused under every name the
+lookup reads, in the current folder and in the installed one, whether the
+file is there or not.
 
   test_installed.py --build BUILD   installs BUILD under a fresh prefix first
   test_installed.py PROGRAM         the program as installed (e.g. /usr/games/kindrel)
@@ -14,8 +16,9 @@ import sys
 import tempfile
 import time
 
-from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, fail, leave_title_and_setup,
-                         palette_colours)
+from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, fail, font_glyphs,
+                         leave_title_and_setup, palette_colours)
+from test_shot_files import FAILED, Session
 
 # Everything an install puts under its prefix.
 INSTALLED = (["games/kindrel", "share/man/man6/kindrel.6",
@@ -61,6 +64,26 @@ def runs_from(x, program, folder, pal1):
         app.kill()
 
 
+def no_shot_as_data_file(x, program, folder, glyphs, paths):
+    """Started in folder, F9 to each path is refused as one of Kindrel's own
+    files, and the disk is as it was."""
+    def disk():
+        return ({p: open(p, "rb").read() if os.path.exists(p) else None for p in paths},
+                {d: sorted(os.listdir(d)) for d in {os.path.dirname(p) for p in paths}})
+    before = disk()
+    s = Session(x, folder, glyphs, program=program)
+    try:
+        for path in paths:
+            lines = s.shoot(path, erase=True)
+            check(lines and FAILED in lines and "one of Kindrel's own files" in lines,
+                  "a shot to %s is refused as one of Kindrel's own files (%s)" % (path, lines))
+            check(s.answer("Return") is None, "Return, and the fire is back")
+        check(disk() == before, "nothing was written")
+        check(s.app.quit() == 0, "Esc ends it with status 0")
+    finally:
+        s.app.kill()
+
+
 def main():
     if sys.argv[1:2] == ["--build"]:
         prefix, program = install(os.path.abspath(sys.argv[2]))
@@ -76,6 +99,18 @@ def main():
         with open(os.path.join(here, "pal1.pal"), "wb") as f:
             f.write(bytes(v for i in range(256) for v in (0, i // 4, 0)))
         runs_from(x, program, here, os.path.join(here, "pal1.pal"))
+
+        if prefix:
+            glyphs = font_glyphs(os.path.join(os.path.abspath(sys.argv[2]), "bin", "kindrel"))
+            no_shot_as_data_file(x, program, empty, glyphs,
+                                 [os.path.join(empty, n) for n in DATA_FILES])
+            # with a kindrel.pcx of its own here, the installed one is still Kindrel's
+            shutil.copy(os.path.join(data, "kindrel.pcx"), here)
+            no_shot_as_data_file(x, program, here, glyphs,
+                                 [os.path.join(here, "kindrel.pcx"),
+                                  os.path.join(here, "palette.pcx"),
+                                  os.path.join(data, "kindrel.pcx"),
+                                  os.path.join(data, "pal2.pal")])
 
         if prefix:
             os.remove(os.path.join(data, "splash.pcx"))
