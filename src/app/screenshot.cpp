@@ -1,7 +1,8 @@
 // Writing a screen shot without harm: what cannot take one (no name, a folder, an
 // unknown type, Kindrel's own files, a file the user may not write) is refused at
 // once with its reason, and a file is replaced only when the user agrees, keeping its
-// owner, group, mode and links, and its old picture when the new one cannot be written.
+// owner, group, mode, ACL, extended attributes and links, and its old picture when the
+// new one cannot be written.
 #include "actions.h"
 #include "datafiles.h"
 #include "i_system.h"
@@ -15,6 +16,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -183,11 +185,37 @@ static mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-enum { OWNER_NOT_KEPT = -1 };
+enum { NOT_KEPT = -1 };
+
+// The old file's extended attributes, its ACL among them, onto the new one;
+// an ACL that the new file took from its folder's default goes, as the old
+// file had none. 0, or NOT_KEPT when one cannot be read or set.
+static int copy_attributes(const char *from, int to) {
+    const char ACL[] = "system.posix_acl_access";
+    std::vector<char> names(1024);
+    ssize_t len;
+    while ((len = llistxattr(from, names.data(), names.size())) < 0 && errno == ERANGE)
+        names.resize(names.size() * 4);
+    if (len < 0) return errno == ENOTSUP ? 0 : NOT_KEPT;
+    bool had_acl = false;
+    std::vector<char> value(1024);
+    for (const char *name = names.data(); name < names.data() + len; name += strlen(name) + 1) {
+        ssize_t size;
+        while ((size = lgetxattr(from, name, value.data(), value.size())) < 0 && errno == ERANGE)
+            value.resize(value.size() * 4);
+        if (size < 0 || fsetxattr(to, name, value.data(), (size_t)size, 0) != 0) return NOT_KEPT;
+        had_acl = had_acl || strcmp(name, ACL) == 0;
+    }
+    if (!had_acl && fremovexattr(to, ACL) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return NOT_KEPT;
+    return 0;
+}
 
 // A finished temporary file in the target's folder, renamed over it: 0, an
-// errno, or OWNER_NOT_KEPT when the copy cannot have the old file's owner,
-// group and mode (a file of another user, or a group the user is not in).
+// errno, or NOT_KEPT when the copy cannot have the old file's owner, group,
+// mode, ACL and extended attributes (a file of another user, a group the
+// user is not in, an attribute only a privileged user may set). The ACL
+// goes on after the mode, as a change of mode rewrites the ACL's mask.
 static int write_through_temporary(const Target &t, const Bytes &bytes) {
     std::string name = t.folder + "/.kindrel-XXXXXX";
     std::vector<char> tmp(name.begin(), name.end() + 1);
@@ -197,8 +225,10 @@ static int write_through_temporary(const Target &t, const Bytes &bytes) {
     int err = 0;
     if (t.exists &&
         (fchown(fd, t.st.st_uid, t.st.st_gid) != 0 || fchmod(fd, t.st.st_mode & 07777) != 0))
-        err = OWNER_NOT_KEPT;
-    else if (!t.exists && fchmod(fd, new_file_mode()) != 0)
+        err = NOT_KEPT;
+    else if (t.exists)
+        err = copy_attributes(t.path.c_str(), fd);
+    else if (fchmod(fd, new_file_mode()) != 0)
         err = errno;
     if (!err) err = write_all(fd, bytes);
     if (!err && fsync(fd) != 0) err = errno;
@@ -231,7 +261,7 @@ static int write_in_place(const Target &t, const Bytes &bytes) {
 static int write_picture(const Target &t, const Bytes &bytes) {
     if (!t.exists || (t.st.st_nlink == 1 && access(t.folder.c_str(), W_OK | X_OK) == 0)) {
         int err = write_through_temporary(t, bytes);
-        bool refused = err == OWNER_NOT_KEPT || (t.exists && (err == EACCES || err == EPERM));
+        bool refused = err == NOT_KEPT || (t.exists && (err == EACCES || err == EPERM));
         if (!refused) return err;
     }
     return write_in_place(t, bytes);

@@ -142,7 +142,7 @@ def own_folder_run(kindrel, x, glyphs, user, other):
     folder = program_folder(kindrel)
     os.chmod(folder, 0o755)
     f = lambda *p: os.path.join(folder, *p)
-    for name in ("locked", "sticky", "elsewhere", "sub", "other"):
+    for name in ("locked", "sticky", "elsewhere", "sub", "other", "inherits"):
         os.mkdir(f(name))
     make_file(f("plain.pcx"), user, 0o644)
     make_file(f("locked", "open.pcx"), user, 0o666)
@@ -154,7 +154,18 @@ def own_folder_run(kindrel, x, glyphs, user, other):
     os.link(f("one.pcx"), f("other", "two.pcx"))
     os.link(f("pal1.pal"), f("other", "fire.pcx"))
     os.symlink("splash.pcx", f("sprite.pcx"))
+    make_file(f("shared.pcx"), user, 0o640)
+    subprocess.run(["setfacl", "-m", "u:4322:rw,g::r,m::rw", f("shared.pcx")], check=True)
+    os.setxattr(f("shared.pcx"), "user.x", b"kept")
+    # a folder whose default ACL would give a new file an entry the old one lacks
+    subprocess.run(["setfacl", "-d", "-m", "u:4322:rw", f("inherits")], check=True)
+    make_file(f("inherits", "bare.pcx"), user, 0o640)
+    subprocess.run(["setfacl", "-b", f("inherits", "bare.pcx")], check=True)
     if ROOT:
+        # an attribute that only root may set: the copy cannot have it
+        make_file(f("labelled.pcx"), user, 0o644)
+        os.setxattr(f("labelled.pcx"), "security.kindrel", b"label")
+        os.setxattr(f("labelled.pcx"), "user.x", b"kept")
         make_file(f("sticky", "others.pcx"), other, 0o666)
         for path in [folder] + [f(n) for n in ("elsewhere", "sub", "other")]:
             os.chown(path, user, user)
@@ -171,6 +182,15 @@ def own_folder_run(kindrel, x, glyphs, user, other):
         before = stat_of(path)
         n = 0 if same_inode else 1
         return lambda: is_picture(path) and stat_of(path)[n:4] == before[n:4]
+
+    def attributes_kept(path, same_inode):
+        """The new picture, and every extended attribute of the old file (the
+        ACL is one) as it was, with its owner, group and mode."""
+        def attributes():
+            return {n: os.getxattr(path, n) for n in os.listxattr(path)}
+        before, was, n = attributes(), stat_of(path), 0 if same_inode else 1
+        return lambda: (is_picture(path) and attributes() == before and
+                        stat_of(path)[n:4] == was[n:4])
 
     def own_file(name):
         return lambda: open(f(name), "rb").read() == own[name]
@@ -197,6 +217,13 @@ def own_folder_run(kindrel, x, glyphs, user, other):
         ("Overwrite replaces it, owner, group and mode kept",
          "plain.pcx",          "Return", "Overwrite", None,
          kept_and_new(f("plain.pcx"), False)),
+        ("Overwrite keeps the ACL (another user's entry, the group's and the mask) "
+         "and a user. attribute",
+         "shared.pcx",         "Return", "Overwrite", None,
+         attributes_kept(f("shared.pcx"), False)),
+        ("a file without an ACL gets none from its folder's default",
+         "inherits/bare.pcx",  "Return", "Overwrite", None,
+         attributes_kept(f("inherits", "bare.pcx"), False)),
         ("a writable file in a folder the user may not write is written in place",
          "locked/open.pcx",    "Return", "Overwrite", None,
          kept_and_new(f("locked", "open.pcx"), True)),
@@ -229,6 +256,10 @@ def own_folder_run(kindrel, x, glyphs, user, other):
          "nothere/shot.pcx",   "Return", None,        "no such folder",     nothing),
     ]
     if ROOT:
+        cases.insert(4, (
+            "a file with an attribute the user may not set is written in place, all kept",
+            "labelled.pcx", "Return", "Overwrite", None,
+            attributes_kept(f("labelled.pcx"), True)))
         cases.insert(4, (
             "another's 0666 file in a sticky folder is written in place, still hers",
             "sticky/others.pcx", "Return", "Overwrite", None,
