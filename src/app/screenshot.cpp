@@ -241,15 +241,20 @@ static int write_through_temporary(const Target &t, const Bytes &bytes) {
 
 // Into the file itself, which so keeps its inode, links, owner and mode. Its
 // room is reserved first, so that a full disk fails before a byte of the old
-// picture is overwritten; the old tail is cut only once the new picture is in.
+// picture is overwritten; the old tail is cut only once the new picture is in,
+// and no signal or lost display ends the program in between.
 static int write_in_place(const Target &t, const Bytes &bytes) {
     int fd = open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat st;
     int err = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
     if (!err) err = posix_fallocate(fd, 0, (off_t)bytes.size());
-    if (!err) err = write_all(fd, bytes);
-    if (!err && ftruncate(fd, (off_t)bytes.size()) != 0) err = errno;
+    if (!err) {
+        i_hold_ending();
+        err = write_all(fd, bytes);
+        if (!err && ftruncate(fd, (off_t)bytes.size()) != 0) err = errno;
+        i_release_ending();
+    }
     if (!err && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     return err;

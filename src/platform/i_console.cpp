@@ -1,10 +1,11 @@
 // The standard streams and the text console before the library starts,
 // through termios, and the ways out that skip the exit handlers (the quit
-// signals, a lost display), which leave the terminal as it was and take back
-// a half-written file.
+// signals, a lost display), which leave the terminal as it was, take back a
+// half-written file and wait for a file being rewritten in place.
 #include "i_system.h"
 #include <allegro.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -69,7 +70,44 @@ void i_remove_on_signal(const char *path) {
     half_written = path;
 }
 
+// A file being rewritten in place, by the thread that holds the quit signals
+// and the lost display's end off until it is whole; 0 for none.
+static volatile pid_t holder = 0;
+static const int quit_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+static sigset_t quit_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : quit_signals)
+        sigaddset(&set, sig);
+    return set;
+}
+
+// The holder blocks the quit signals, so they reach another thread, which
+// waits here for the rewrite to finish: 5 s at most, as it takes milliseconds
+// and a stuck disk must not keep the program from ending.
+static void wait_for_rewrite() {
+    struct timespec step = {0, 2000000};
+    for (int i = 0; i < 2500 && holder && holder != gettid(); i++)
+        nanosleep(&step, NULL);
+}
+
+void i_hold_ending() {
+    sigset_t set = quit_signal_set();
+    pthread_sigmask(SIG_BLOCK, &set, NULL);
+    holder = gettid();
+}
+
+// A signal that came meanwhile and found no other thread is taken here, as
+// the mask opens.
+void i_release_ending() {
+    holder = 0;
+    sigset_t set = quit_signal_set();
+    pthread_sigmask(SIG_UNBLOCK, &set, NULL);
+}
+
 static void leave_things_as_they_were() {
+    wait_for_rewrite();
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     if (const char *path = half_written) unlink(path);
 }
@@ -95,8 +133,7 @@ static void quit_signal(int sig) {
 }
 
 void i_install_quit_handlers() {
-    static const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    for (int sig : signals) {
+    for (int sig : quit_signals) {
         struct sigaction sa;
         memset(&sa, 0, sizeof sa);
         sa.sa_handler = quit_signal;

@@ -56,9 +56,16 @@ bool i_quit_requested();
 // NULL for none; the path must stay valid until it is taken back.
 void i_remove_on_signal(const char *path);
 
+// Around the rewrite of a file in place: until the release, a quit signal
+// or a lost display waits (5 s at most) rather than end the program with
+// the file neither old nor new. By one thread at a time.
+void i_hold_ending();
+void i_release_ending();
+
 // Ends the program from any thread, even inside a signal or X error
 // handler, without the exit handlers: the terminal as it was, the
-// half-written file removed, line on standard error, status 1.
+// half-written file removed, a rewrite in place finished, line on standard
+// error, status 1.
 void i_end_at_once(const char *line);
 
 // Ends the program at once when the X display or the window goes: the X

@@ -38,9 +38,10 @@ def free_uids(count):
 class Session:
     """The program running as uid in folder, with the font to read it by."""
 
-    def __init__(self, x, folder, glyphs, uid=None, home=None, program="./kindrel"):
+    def __init__(self, x, folder, glyphs, uid=None, home=None, program="./kindrel", env=None):
         self.glyphs = glyphs
-        self.app = Kindrel(x, folder, as_user=uid, env={"HOME": home or folder}, program=program)
+        self.app = Kindrel(x, folder, as_user=uid, env=dict(env or {}, HOME=home or folder),
+                           program=program)
         self.app.find_window()
         leave_title_and_setup(self.app)
 

@@ -1,0 +1,26 @@
+// Loaded into the real program by the cut-save test: the first large write
+// to a regular file puts half its bytes down, leaves a mark (the file that
+// KINDREL_SLOW_WRITE_MARK names) and takes a second, so that a signal or a
+// lost display can come in the middle of a screen shot being written.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+extern "C" ssize_t write(int fd, const void *buf, size_t count) {
+    static bool slowed = false;
+    struct stat st;
+    const char *mark = getenv("KINDREL_SLOW_WRITE_MARK");
+    if (!slowed && mark && count >= 4096 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        slowed = true;
+        ssize_t done = syscall(SYS_write, fd, buf, count / 2);
+        close(open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        struct timespec second = {1, 0};
+        while (nanosleep(&second, &second) != 0) {
+        }
+        return done;
+    }
+    return syscall(SYS_write, fd, buf, count);
+}
