@@ -80,7 +80,7 @@ Settings app_settings() {
 class Setup : public ::testing::Test {
   protected:
     DIALOG saved_dialog[SETUP_ROWS];
-    char saved_width[10], saved_height[10];
+    char saved_width[SETUP_EDIT_BYTES], saved_height[SETUP_EDIT_BYTES];
     void (*saved_show)();
     int (*saved_alert)(const char *, const char *, const char *, const char *, const char *, int,
                        int);
@@ -163,6 +163,27 @@ TEST_F(Setup, EditFieldsTakeThreeCharacters) {
     EXPECT_EQ(D_USED_CHAR, d_edit_proc(MSG_UCHAR, &field, '0'));
     EXPECT_EQ(D_USED_CHAR, d_edit_proc(MSG_UCHAR, &field, '1'));
     EXPECT_STREQ("320", text);
+    destroy_bitmap(screen);
+    screen = old_screen;
+}
+
+// Four bytes a character in UTF-8, the library's text format: three of the
+// largest fill the buffer to its end, and a fourth is refused.
+TEST_F(Setup, EditFieldsHoldThreeCharactersOfFourBytes) {
+    BITMAP *old_screen = screen;
+    screen = create_bitmap(320, 200);
+    int old_format = get_uformat();
+    set_uformat(U_UTF8);
+    DIALOG field = myDialog[SETUP_WIDTH_EDIT];
+    width_string[0] = 0;
+    field.d2 = 0;
+    const int fire = 0x1F525;
+    for (int i = 0; i < 4; i++)
+        d_edit_proc(MSG_UCHAR, &field, fire);
+    EXPECT_STREQ("\xF0\x9F\x94\xA5\xF0\x9F\x94\xA5\xF0\x9F\x94\xA5", width_string);
+    EXPECT_STREQ("200", height_string);
+    EXPECT_EQ(0, setup_number(width_string)); // below 1: "Invalid width"
+    set_uformat(old_format);
     destroy_bitmap(screen);
     screen = old_screen;
 }

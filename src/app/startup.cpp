@@ -36,9 +36,10 @@ static void release_sprite() {
 }
 
 void start_allegro() {
-    // One byte a character, as the 80-byte file name buffer of the screen
-    // shot is meant: in UTF-8 the file selector would take only 19.
-    set_uformat(U_ASCII);
+    // UTF-8, as the desktop writes file names: a name typed or picked in the
+    // file selector keeps its bytes. Every buffer the library sizes in
+    // characters has room for four bytes a character.
+    set_uformat(U_UTF8);
     if (i_install_library() != 0) {
         // The library leaves its error empty when the display is gone; that
         // may have happened while the usage screen waited.

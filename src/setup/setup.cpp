@@ -11,8 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-char width_string[10] = "320";
-char height_string[10] = "200";
+char width_string[SETUP_EDIT_BYTES] = "320";
+char height_string[SETUP_EDIT_BYTES] = "200";
 
 // The edit rows copy the widget colours when the table is built, before main.
 // clang-format off

@@ -24,11 +24,15 @@ enum {
 enum { SETUP_MODE_COUNT = SETUP_MODE_LAST - SETUP_MODE_FIRST + 1 };
 enum { SETUP_PALETTE_COUNT = SETUP_PALETTE_LAST - SETUP_PALETTE_FIRST + 1 };
 
+// The edit fields take 3 characters, each up to 4 bytes in UTF-8, and the
+// terminating zero, as the library's edit field asks.
+enum { SETUP_EDIT_CHARS = 3, SETUP_EDIT_BYTES = (SETUP_EDIT_CHARS + 1) * 4 };
+
 // The table keeps its selections and texts for the whole run, so the dialog
 // reopens with the values accepted last.
 extern DIALOG myDialog[SETUP_ROWS];
-extern char width_string[10];
-extern char height_string[10];
+extern char width_string[SETUP_EDIT_BYTES];
+extern char height_string[SETUP_EDIT_BYTES];
 
 // What the setup hands to theApp.SetScreen.
 struct SetupChoice {
