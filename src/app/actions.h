@@ -24,8 +24,10 @@ template <class R> void throw_particles(BITMAP *b, R &rnd) {
 
 #include <string>
 
-// The file selector's buffer: the library's own limit for a path.
-enum { SHOT_PATH_BYTES = 1024 };
+// The file selector's buffer, four bytes for each of the 1023 characters its
+// name field takes in UTF-8; and the library's own limit for a path in bytes,
+// which the field is kept within, as the library cuts what lies beyond it.
+enum { SHOT_PATH_BYTES = 4096, SHOT_PATH_LIMIT = 1024 };
 
 // The library's file selector for a screen shot's name into path (of at
 // least SHOT_PATH_BYTES), started in the current folder or, when that is gone

@@ -304,13 +304,17 @@ static const char *home_folder() {
 
 // The library's file selector drops every letter beyond ASCII typed into its
 // name field. Its field's procedure is wrapped for the run: such a letter
-// goes to the library's plain edit field, which keeps it, in UTF-8.
+// goes to the library's plain edit field, which keeps it, in UTF-8; and the
+// field takes no letter past the library's limit for a path in bytes.
 static char *selector_path;
 static int (*selector_field)(int, DIALOG *, int);
 static int (*library_mouse_b)();
 
 static int any_letter_field_proc(int msg, DIALOG *d, int c) {
-    if (msg == MSG_UCHAR && c > 127) return d_edit_proc(msg, d, c);
+    if (msg == MSG_UCHAR && c >= ' ') {
+        if (strlen(selector_path) + ucwidth(c) >= SHOT_PATH_LIMIT) return D_USED_CHAR;
+        if (c > 127) return d_edit_proc(msg, d, c);
+    }
     return selector_field(msg, d, c);
 }
 
@@ -340,7 +344,7 @@ static bool select_any_name(char *path) {
 // whole against the folder it showed.
 bool choose_screen_shot_file(char *path, int size) {
     ASSERT(path && size >= SHOT_PATH_BYTES);
-    char shown[SHOT_PATH_BYTES - NAME_MAX - 1];
+    char shown[SHOT_PATH_LIMIT - NAME_MAX - 1];
     int here = -1;
     if (!getcwd(shown, sizeof shown)) {
         here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
