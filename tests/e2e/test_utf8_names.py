@@ -1,7 +1,9 @@
 """Names beyond ASCII in the screen shot's file selector, as the desktop
 writes them (UTF-8): a name typed with an accented letter or a CJK one is
 saved under those very bytes, and an existing UTF-8 name picked in the list
-is asked about and replaced, with no second file under another spelling."""
+is asked about and replaced, with no second file under another spelling; a
+name in Latin-1 bytes, which the list can only show with a stand-in, is
+refused when picked rather than saved under that stand-in."""
 
 import ctypes
 import ctypes.util
@@ -10,7 +12,7 @@ import shutil
 import sys
 
 from kindrel_e2e import Xvfb, check, fail, font_glyphs, program_folder
-from test_shot_files import QUESTION, Session, is_picture
+from test_shot_files import FAILED, QUESTION, Session, is_picture
 
 OLD = b"the old picture" * 40
 
@@ -83,6 +85,20 @@ def main():
             check(s.answer("Overwrite") is None and is_picture(picked) and
                   sorted(os.listdir(folder)) == before,
                   "Overwrite replaces that very file and makes no other")
+            os.remove(picked)
+            with open(os.path.join(folder.encode(), b"caf\xe9.pcx"), "wb") as f:
+                f.write(OLD)
+            before = sorted(os.listdir(folder.encode()))
+            lines = s.selector()
+            if "caf^.pcx" not in lines:
+                fail("no caf\\xe9.pcx in the list, shown as caf^.pcx: %s" % lines)
+            s.click_text("caf^.pcx")
+            s.click_text("OK")
+            lines = s.after("OK on the picked Latin-1 name")
+            check(lines and FAILED in lines and "the picked name is not UTF-8" in lines,
+                  "a Latin-1 name picked: refused, \"the picked name is not UTF-8\" (%s)" % lines)
+            check(s.answer("Return") is None and sorted(os.listdir(folder.encode())) == before,
+                  "no file under the stand-in's spelling")
             check(s.app.quit() == 0, "Esc ends it with status 0")
         finally:
             s.app.kill()
