@@ -2,9 +2,9 @@
 it with a crafted picture (a header of 65536 by 65536, 65535 bytes a line,
 which the library's loader cannot survive) as fast as renameat2 with
 RENAME_EXCHANGE goes, so the file the check reads and the file a second open
-would read differ. The backdrop through several F10s, and the title and the
-sprite at start: the program never crashes; at start it may refuse the file
-with a message and status 1."""
+would read differ. The backdrop through several F10s, and the title, the
+sprite and a palette at start: the program never crashes; at start it may
+refuse the file with a message and status 1."""
 
 import os
 import shutil
@@ -81,12 +81,14 @@ def backdrop_through_f10(kindrel, x):
         shutil.rmtree(folder)
 
 
-def pictures_at_start(kindrel, x):
+def files_at_start(kindrel, x, name):
+    """Six starts with name swapped underneath: each runs, or refuses a
+    file with one line and status 1."""
     folder = program_folder(kindrel)
-    swapper = Swapper(folder, "kindrel.pcx", "splash.pcx")
+    swapper = Swapper(folder, name)
     outcomes = {"ran": 0, "refused": 0}
     try:
-        for run in range(12):
+        for run in range(6):
             app = Kindrel(x, folder)
             try:
                 end = time.time() + 10
@@ -102,12 +104,12 @@ def pictures_at_start(kindrel, x):
                         len(err.splitlines()) == 1:
                     outcomes["refused"] += 1
                 else:
-                    fail("start %d with the pictures swapped underneath: status %s, %r" %
-                         (run, status, err[-300:]))
+                    fail("start %d with %s swapped underneath: status %s, %r" %
+                         (run, name, status, err[-300:]))
             finally:
                 app.kill()
-        check(True, "twelve starts with kindrel.pcx and splash.pcx swapped underneath: no "
-              "crash (%(ran)d ran, %(refused)d refused a file with its reason)" % outcomes)
+        check(True, "six starts with %s swapped underneath: no crash (%d ran, %d refused "
+              "it with its reason)" % (name, outcomes["ran"], outcomes["refused"]))
     finally:
         swapper.stop()
         shutil.rmtree(folder)
@@ -117,7 +119,8 @@ def main():
     kindrel = os.path.abspath(sys.argv[1])
     with Xvfb() as x:
         backdrop_through_f10(kindrel, x)
-        pictures_at_start(kindrel, x)
+        for name in ("kindrel.pcx", "splash.pcx", "pal2.pal"):
+            files_at_start(kindrel, x, name)
 
 
 if __name__ == "__main__":
