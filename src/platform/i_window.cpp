@@ -340,12 +340,22 @@ static void black_background() {
 
 static void (*library_redrawer)(int, int, int, int);
 static void (*library_input_handler)();
+static void (*library_defaults)();
+
+// The library gives its window its name, class and icon again as it leaves
+// each mode; the icon is Kindrel's.
+static void window_defaults() {
+    library_defaults();
+    i_window_icon();
+}
 
 void i_window_hooks() {
     XLOCK();
     if (!library_redrawer) {
         library_redrawer = _xwin_window_redrawer;
         library_input_handler = _xwin_input_handler;
+        library_defaults = _xwin_window_defaultor;
+        _xwin_window_defaultor = window_defaults;
     }
     // The mode set gives the window the mode's size: the user's is kept first.
     remember_place();
@@ -369,6 +379,7 @@ void i_window_adopt() {
         frame = _xwin.wm_window ? _xwin.wm_window : window;
         XClassHint kind = {(char *)"kindrel", (char *)"Kindrel"};
         XSetClassHint(d, frame, &kind);
+        i_window_icon();
         // A place given is the window's own, not its frame's, so that it
         // does not move by the frame's title bar at each mode set.
         XSizeHints *hints = XAllocSizeHints();
