@@ -2,7 +2,8 @@
 48 and 64 pixels, each the icon the program paints at that size, the 64 one
 the same as the menu entry's kindrel.png; and the WM_HINTS icon, whose
 pixmap and mask, read back from the server, are that icon too (not the
-library's own), still so after a mode set."""
+library's own, which the library puts back as it leaves each mode): at the
+setup dialog, the second mode of the run, and after Alt+Enter."""
 
 import os
 import subprocess
