@@ -3,6 +3,7 @@
 // made here by our own code: four raw fire palettes, the title picture, the
 // setup backdrop and the F11 sprite; and the desktop icon, kindrel.png.
 #include "../src/app/kindrel.h"
+#include "../src/app/paint.h"
 
 #include <errno.h>
 #include <math.h>
@@ -25,24 +26,11 @@ std::string path(const char *name) {
     exit(1);
 }
 
-// One colour of a ramp: the palette index it sits at and its 0..63 colour.
-struct Stop {
-    int at, r, g, b;
-};
+using Stop = ColourStop;
 
-// Fills the entries from the first stop's index to the last one's by
-// straight lines between stops.
+// paint_ramp of a whole table.
 template <int N> void ramp(RGB *pal, const Stop (&stops)[N]) {
-    for (int s = 0; s + 1 < N; s++) {
-        const Stop &a = stops[s], &b = stops[s + 1];
-        for (int i = a.at; i <= b.at; i++) {
-            float t = b.at == a.at ? 0.0f : float(i - a.at) / float(b.at - a.at);
-            pal[i].r = (unsigned char)lroundf(a.r + (b.r - a.r) * t);
-            pal[i].g = (unsigned char)lroundf(a.g + (b.g - a.g) * t);
-            pal[i].b = (unsigned char)lroundf(a.b + (b.b - a.b) * t);
-            pal[i].filler = 0;
-        }
-    }
+    paint_ramp(pal, stops, N);
 }
 
 // The fire fades from 255 at the seed rows to 0 at its tips, but the
@@ -53,21 +41,8 @@ template <int N> void ramp(RGB *pal, const Stop (&stops)[N]) {
 // rises glow as a bed of embers instead of flickering from black to white
 // from one cell to the next. Brightness never falls as the heat rises, and
 // each ramp keeps to neighbouring hues, so no tip fades through a muddy
-// colour.
+// colour. Fury, the first, is painted with the icon (paint.cpp).
 // clang-format off
-const Stop fury[] = {
-    // index, red, green, blue
-    {  0,  0,  0,  0}, // black
-    {  8,  6,  0,  0}, // the last glow of a tip
-    { 24, 28,  2,  0}, // embers
-    { 48, 50,  8,  0}, // deep red
-    { 76, 63, 24,  0}, // red-orange
-    {108, 63, 40,  4}, // orange
-    {140, 63, 54, 12}, // yellow
-    {180, 63, 62, 34}, // pale yellow
-    {225, 63, 63, 52}, // cream
-    {255, 63, 63, 63}, // white
-};
 const Stop toxic[] = {
     // index, red, green, blue
     {  0,  0,  0,  0}, // black
@@ -415,57 +390,11 @@ void write_png(const char *name, int w, int h, const std::vector<unsigned char> 
         fail(file + ": " + strerror(errno));
 }
 
-// The icon: three tongues of flame on a dark rounded square, 64 by 64, in
-// the colours of Fury. Each tongue is widest a third of the way up and bends
-// as it narrows to its tip; the heat falls from its core to its edge.
-void paint_icon() {
-    const int S = 64, R = 12;
-    RGB pal[256];
-    ramp(pal, fury);
-    // clang-format off
-    const struct { float x, height, width, bend; } tongues[] = {
-        // foot, height, half width, bend (all in icon widths)
-        {0.50f, 0.86f, 0.30f,  0.06f},
-        {0.30f, 0.52f, 0.16f, -0.05f},
-        {0.72f, 0.60f, 0.16f,  0.05f},
-    };
-    // clang-format on
-    std::vector<float> sum(S * S, 0.0f);
-    for (const auto &t : tongues)
-        for (int y = 0; y < S; y++)
-            for (int x = 0; x < S; x++) {
-                float up = (S - 0.5f - y) / S / t.height; // 0 at the foot, 1 at the tip
-                if (up >= 1.0f) continue;
-                float half = t.width * (up < 0.33f ? 0.55f + 1.35f * up : 1.5f * (1.0f - up));
-                float centre = t.x + t.bend * up * up;
-                float across = (x + 0.5f) / S - centre;
-                float u = across / half;
-                if (u * u >= 1.0f) continue;
-                float h = (1.0f - u * u) * (1.0f - up * up * 0.7f);
-                sum[y * S + x] = h > sum[y * S + x] ? h : sum[y * S + x];
-            }
+// The icon of the menu entry, the window's at its largest size.
+void write_icon() {
+    const int S = 64;
     std::vector<unsigned char> rgba(S * S * 4);
-    for (int y = 0; y < S; y++)
-        for (int x = 0; x < S; x++) {
-            // Inside the rounded square: beyond a corner's quarter circle is clear.
-            int cx = x < R ? R : x >= S - R ? S - 1 - R : x;
-            int cy = y < R ? R : y >= S - R ? S - 1 - R : y;
-            float dx = x - cx, dy = y - cy;
-            bool inside = dx * dx + dy * dy <= R * R;
-            int c = (int)(sum[y * S + x] * 255.0f);
-            c = c > 255 ? 255 : c;
-            unsigned char *p = &rgba[(y * S + x) * 4];
-            int r = 4, g = 5, b = 14; // night blue behind the flame
-            if (c > 24) {
-                r = pal[c].r;
-                g = pal[c].g;
-                b = pal[c].b;
-            }
-            p[0] = (unsigned char)(r << 2 | r >> 4);
-            p[1] = (unsigned char)(g << 2 | g >> 4);
-            p[2] = (unsigned char)(b << 2 | b >> 4);
-            p[3] = inside ? 255 : 0;
-        }
+    paint_icon(S, rgba.data());
     write_png("kindrel.png", S, S, rgba);
 }
 
@@ -480,7 +409,7 @@ int main(int argc, char **argv) {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) fail("cannot start the library");
 
     RGB pal[256];
-    ramp(pal, fury);
+    paint_fury(pal);
     write_palette("pal1.pal", pal);
     ramp(pal, toxic);
     write_palette("pal2.pal", pal);
@@ -492,6 +421,6 @@ int main(int argc, char **argv) {
     paint_title();
     paint_backdrop();
     paint_sprite();
-    paint_icon();
+    write_icon();
     return 0;
 }

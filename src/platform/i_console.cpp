@@ -4,6 +4,7 @@
 // half-written file and wait for a file being rewritten in place.
 #include "i_system.h"
 #include <allegro.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -29,20 +30,47 @@ void i_console_clear() {
     if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");
 }
 
-void i_console_print(const char *text) {
-    fputs(text, stdout);
-    fflush(stdout);
+// The terminal belongs to another process group: Kindrel was started with &
+// or sent on with bg. Its modes are the foreground job's, and a read from it
+// would stop Kindrel. A terminal that is not Kindrel's own has no such group.
+static bool in_background() {
+    pid_t group = tcgetpgrp(STDIN_FILENO);
+    return group != -1 && group != getpgrp();
 }
 
-// A function key sends several bytes: the rest are read and dropped so that
-// they do not reach the shell afterwards.
-void i_console_getkey() {
+static void block_sigttou(sigset_t *old) {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, old);
+}
+
+// From the background a write to a terminal set to "stty tostop" would stop
+// the process; with SIGTTOU blocked it is let through.
+void i_console_print(const char *text) {
+    sigset_t old;
+    block_sigttou(&old);
+    fputs(text, stdout);
+    fflush(stdout);
+    sigprocmask(SIG_SETMASK, &old, NULL);
+}
+
+// Its only work is to make a read that waits return EINTR after a stop.
+static void wake_on_continue(int) {}
+
+// Waits in the terminal's raw modes for one key. Ctrl-Z stops the process and
+// the shell puts its own modes back: after fg the raw modes are set again,
+// after bg the key is no longer waited for, as when started in the background.
+static void raw_key() {
+    struct sigaction wake, ignore, old_cont, old_ttin;
+    memset(&wake, 0, sizeof wake);
+    wake.sa_handler = wake_on_continue; // no SA_RESTART
+    memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN; // a read from the background fails instead of stopping
+    sigaction(SIGCONT, &wake, &old_cont);
+    sigaction(SIGTTIN, &ignore, &old_ttin);
+
     unsigned char c;
-    if (!isatty(STDIN_FILENO)) {
-        if (read(STDIN_FILENO, &c, 1) < 0) {
-        }
-        return;
-    }
     struct termios raw;
     tcgetattr(STDIN_FILENO, &saved_termios);
     termios_saved = 1;
@@ -50,16 +78,42 @@ void i_console_getkey() {
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    if (read(STDIN_FILENO, &c, 1) == 1) {
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 1;
+    while (!in_background()) {
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        while (read(STDIN_FILENO, &c, 1) == 1) {
+        ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n == 1) {
+            // A function key sends several bytes: the rest are read and
+            // dropped so that they do not reach the shell afterwards.
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 1;
+            tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+            while (read(STDIN_FILENO, &c, 1) == 1) {
+            }
         }
+        if (n >= 0 || errno != EINTR) break;
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    if (!in_background()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     termios_saved = 0;
+
+    sigaction(SIGTTIN, &old_ttin, NULL);
+    sigaction(SIGCONT, &old_cont, NULL);
+}
+
+// Not in the foreground, the terminal is left alone: no modes, no key.
+void i_console_getkey() {
+    if (!isatty(STDIN_FILENO)) {
+        unsigned char c;
+        if (read(STDIN_FILENO, &c, 1) < 0) {
+        }
+        return;
+    }
+    if (in_background()) return;
+    // Blocked, SIGTTOU cannot stop the process if a bg comes between a look
+    // at the foreground and the setting of the modes.
+    sigset_t old;
+    block_sigttou(&old);
+    raw_key();
+    sigprocmask(SIG_SETMASK, &old, NULL);
 }
 
 // The terminal as it was, and no half-written file: what any way out that

@@ -120,12 +120,51 @@ static void redraw_cells(int x, int y, int w, int h) {
     show_cells(x, y, x + w, y + h);
 }
 
-// Full screen or the window size, as chosen; under a window manager the size
-// arrives with the ConfigureNotify that follows.
+// The window's place on the screen while it is not full screen: the first
+// window takes the default, and from then on the place the user gives it
+// holds through Alt+Enter and every mode set.
+static bool placed;
+static int place_x, place_y, place_w, place_h;
+static bool windowed_now;    // the window is shown at its place, not full screen
+static int asked_w, asked_h; // the size it was last given here
+
+// Where the user has the window now. Its size is taken only when it is not
+// the one given here, so that a window grown to a larger mode's minimum
+// does not keep that size in the smaller modes.
+static void remember_place() {
+    Display *d = _xwin.display;
+    XWindowAttributes a;
+    Window child;
+    if (!adopted || !windowed_now || !XGetWindowAttributes(d, frame, &a) ||
+        a.map_state != IsViewable)
+        return;
+    XTranslateCoordinates(d, frame, a.root, 0, 0, &place_x, &place_y, &child);
+    if (a.width != asked_w || a.height != asked_h) {
+        place_w = a.width;
+        place_h = a.height;
+    }
+}
+
+// Full screen or the window's place, as chosen; under a window manager the
+// size arrives with the ConfigureNotify that follows.
 static void place_window() {
     Display *d = _xwin.display;
-    int sw = DisplayWidth(d, _xwin.screen), sh = DisplayHeight(d, _xwin.screen), ww, wh;
-    i_window_size(cells_w, cells_h, sw * 4 / 5, sh * 4 / 5, &ww, &wh);
+    int sw = DisplayWidth(d, _xwin.screen), sh = DisplayHeight(d, _xwin.screen);
+    remember_place();
+    if (!placed && !full_screen) {
+        i_window_size(cells_w, cells_h, sw * 4 / 5, sh * 4 / 5, &place_w, &place_h);
+        place_x = (sw - place_w) / 2;
+        place_y = (sh - place_h) / 2;
+        placed = true;
+    }
+    int x = place_x, y = place_y, ww = place_w, wh = place_h;
+    if (ww < cells_w) ww = cells_w;
+    if (wh < cells_h) wh = cells_h;
+    windowed_now = !full_screen;
+    if (!full_screen) {
+        asked_w = ww;
+        asked_h = wh;
+    }
     if (has_wm) {
         XEvent e = {};
         e.xclient.type = ClientMessage;
@@ -137,15 +176,16 @@ static void place_window() {
         e.xclient.data.l[3] = 1; // from an application
         XSendEvent(d, DefaultRootWindow(d), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        if (!full_screen) XMoveResizeWindow(d, frame, (sw - ww) / 2, (sh - wh) / 2, ww, wh);
+        if (!full_screen) XMoveResizeWindow(d, frame, x, y, ww, wh);
         return;
     }
     // Without a window manager the window takes the size at once.
     if (full_screen) {
+        x = y = 0;
         ww = sw;
         wh = sh;
     }
-    XMoveResizeWindow(d, frame, (sw - ww) / 2, (sh - wh) / 2, ww, wh);
+    XMoveResizeWindow(d, frame, x, y, ww, wh);
     XResizeWindow(d, window, ww, wh);
     XRaiseWindow(d, frame);
     window_w = ww;
@@ -300,13 +340,26 @@ static void black_background() {
 
 static void (*library_redrawer)(int, int, int, int);
 static void (*library_input_handler)();
+static void (*library_defaults)();
+
+// The library gives its window its name, class and icon again as it leaves
+// each mode; the icon is Kindrel's.
+static void window_defaults() {
+    library_defaults();
+    i_window_icon();
+}
 
 void i_window_hooks() {
     XLOCK();
     if (!library_redrawer) {
         library_redrawer = _xwin_window_redrawer;
         library_input_handler = _xwin_input_handler;
+        library_defaults = _xwin_window_defaultor;
+        _xwin_window_defaultor = window_defaults;
     }
+    // The mode set gives the window the mode's size: the user's is kept first.
+    remember_place();
+    windowed_now = false;
     adopted = false;
     _xwin_window_redrawer = redraw_cells;
     _xwin_input_handler = handle_input;
@@ -326,10 +379,14 @@ void i_window_adopt() {
         frame = _xwin.wm_window ? _xwin.wm_window : window;
         XClassHint kind = {(char *)"kindrel", (char *)"Kindrel"};
         XSetClassHint(d, frame, &kind);
+        i_window_icon();
+        // A place given is the window's own, not its frame's, so that it
+        // does not move by the frame's title bar at each mode set.
         XSizeHints *hints = XAllocSizeHints();
-        hints->flags = PMinSize;
+        hints->flags = PMinSize | PWinGravity;
         hints->min_width = cells_w;
         hints->min_height = cells_h;
+        hints->win_gravity = StaticGravity;
         XSetWMNormalHints(d, frame, hints);
         XFree(hints);
         black_background();

@@ -149,14 +149,14 @@ def interactions(kindrel):
 
             app.hold("F10", 0.15)
             check(wait_for(lambda: app.size() == (320, 200) and
-                           app.window_size() == (960, 720)),
-                  "F10 in a window: the dialog in a window of 3 times 320x240 (%dx%d)"
+                           app.window_size() == (700, 300)),
+                  "F10 in a window: the dialog in the window as resized (%dx%d)"
                   % app.window_size())
             wait_for(lambda: dialog_up(app.shot()))  # keys before it are dropped
             app.hold("Escape", 0.15)
             check(wait_for(lambda: app.size() == (160, 120) and
-                           app.window_size() == (960, 720)),
-                  "after the dialog the fire is in a window again")
+                           app.window_size() == (700, 300)),
+                  "after the dialog the fire is in the same window again")
             alt_enter(app)
             check(wait_for(lambda: app.window_size() == (1280, 1024)),
                   "Alt+Enter again: full screen")
