@@ -5,6 +5,7 @@
 #include "actions.h"
 #include "datafiles.h"
 #include "i_system.h"
+#include "setup.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -19,7 +20,7 @@
 #include <vector>
 
 int (*screen_shot_alert)(const char *, const char *, const char *, const char *, const char *, int,
-                         int) = alert;
+                         int) = setup_run_alert;
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -279,7 +280,7 @@ bool choose_screen_shot_file(char *path, int size) {
             strcpy(shown, "/");
     }
     memset(path, 0, size);
-    bool chosen = file_select_ex("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES, 0, 0);
+    bool chosen = setup_file_select("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
     if (chosen && path[0] && path[0] != '/') {
         std::string whole = std::string(shown) + "/" + path;
         chosen = whole.size() < (size_t)size;
