@@ -102,23 +102,20 @@ void i_input_start() {
     atexit(stop_reading); // after install_allegro's: runs before it
 }
 
-void i_wait_input(int ms) {
-    pthread_mutex_lock(&handled_lock);
-    unsigned seen = handled;
-    pthread_mutex_unlock(&handled_lock);
+// What the input thread had handed over when the waiting thread last went
+// on: input handed over since, while that thread looked at the last, is new
+// to it.
+static unsigned looked_at;
 
+void i_wait_input(int ms) {
     XLOCK();
     bool took = handle_waiting();
     XUNLOCK();
-    if (took) {
-        count_handled();
-        return;
-    }
-    if (ms == 0) return;
-    if (ms < 0 || ms > SAFETY_MS) ms = SAFETY_MS;
+    if (took) count_handled();
 
     struct timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
+    if (ms < 0 || ms > SAFETY_MS) ms = SAFETY_MS;
     until.tv_sec += ms / 1000;
     until.tv_nsec += (ms % 1000) * 1000000L;
     if (until.tv_nsec >= 1000000000L) {
@@ -126,8 +123,10 @@ void i_wait_input(int ms) {
         until.tv_sec++;
     }
     pthread_mutex_lock(&handled_lock);
-    while (handled == seen && pthread_cond_clockwait(&handled_moved, &handled_lock, CLOCK_MONOTONIC,
-                                                     &until) != ETIMEDOUT) {
+    while (ms > 0 && handled == looked_at &&
+           pthread_cond_clockwait(&handled_moved, &handled_lock, CLOCK_MONOTONIC, &until) !=
+               ETIMEDOUT) {
     }
+    looked_at = handled;
     pthread_mutex_unlock(&handled_lock);
 }

@@ -13,9 +13,10 @@ const char *i_display_problem();
 // atexit), with X input read as it comes rather than polled. 0 on success.
 int i_install_library();
 
-// Sleeps until new input has reached the library (a key, the pointer, an
-// event of the window), or ms milliseconds (-1: only a long safety bound);
-// input that has arrived already is handed over at once. 0 never sleeps.
+// For the one thread that runs the dialogs: sleeps until input has reached
+// the library (a key, the pointer, an event of the window) since it last
+// returned, or ms milliseconds (-1: only a long safety bound). Input that
+// has arrived already is handed over at once; 0 never sleeps.
 void i_wait_input(int ms);
 
 // The desktop's pointer over the window, for the dialogs; none over the fire.
