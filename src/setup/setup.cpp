@@ -92,15 +92,45 @@ static long long now_ms() {
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }
 
+// The manager looks at the pointer before the keyboard: while keys are
+// waiting, it is shown the pointer as it last was with none waiting, so
+// that they reach the control they were typed into before a move or a click
+// that came after them takes the focus. A button already down is followed.
+static int seen_x, seen_y, seen_b;
+
+static void look_at_pointer() {
+    if (!seen_b && keypressed()) return;
+    seen_x = mouse_x;
+    seen_y = mouse_y;
+    seen_b = mouse_b;
+}
+
+static int pointer_x() {
+    look_at_pointer();
+    return seen_x;
+}
+
+static int pointer_y() {
+    look_at_pointer();
+    return seen_y;
+}
+
+static int pointer_b() {
+    look_at_pointer();
+    return seen_b;
+}
+
 // Nothing in a dialog changes but by input, so it sleeps until some comes.
-// Keys already typed are handed over first, one a look. The clock runs from
-// a press until half a second after a button was last seen down: the
-// manager takes no key until it has told a click from a double click.
+// Keys already typed, and then a pointer held back behind them, are handed
+// over first, one a look. The clock runs from a press until half a second
+// after a button was last seen down: the manager takes no key until it has
+// told a click from a double click.
 enum { CLICK_MS = 500 };
 static void wait_for_input() {
     static long long last_down = -CLICK_MS;
     if (mouse_b) last_down = now_ms();
     if (keypressed()) return;
+    if (seen_x != mouse_x || seen_y != mouse_y || seen_b != mouse_b) return;
     bool clicking = now_ms() - last_down < CLICK_MS;
     if (dialog_clock && !clicking) remove_int(dialog_clock);
     i_wait_input(clicking ? CLICK_MS : -1);
@@ -108,16 +138,6 @@ static void wait_for_input() {
         last_down = now_ms();
         if (dialog_clock) install_int(dialog_clock, DIALOG_CLOCK_MS);
     }
-}
-
-// The manager looks at the buttons before the keyboard: a new press waits
-// until the keys typed before it have gone to the control they were typed
-// into. A button already down is never taken back.
-static int button_after_keys() {
-    static int down;
-    if (!down && mouse_b && keypressed()) return 0;
-    down = mouse_b;
-    return down;
 }
 
 // The library's alert and file selector rest 1 ms between looks; while no
@@ -131,19 +151,26 @@ static void rest_until_input(unsigned int ms, void (*callback)()) {
 }
 
 // What every dialog has while it is up: the desktop's pointer, the wait for
-// input and clicks in their turn after keys. The desktop's pointer is a
-// hardware cursor to the library, which then draws none of its own into
-// the screen, nor starts the timer that moves it.
+// input, and the pointer's moves and clicks in their turn after keys. The
+// desktop's pointer is a hardware cursor to the library, which then draws
+// none of its own into the screen, nor starts the timer that moves it.
 struct DialogInput {
-    int (*button)();
+    int (*x)(), (*y)(), (*button)();
     void (*rest)(unsigned int, void (*)());
     int capabilities;
     DialogInput() {
         capabilities = gfx_capabilities;
         gfx_capabilities |= GFX_HW_CURSOR;
         if (!dialog_clock) dialog_clock = find_dialog_clock();
+        x = gui_mouse_x;
+        y = gui_mouse_y;
         button = gui_mouse_b;
-        gui_mouse_b = button_after_keys;
+        seen_x = mouse_x;
+        seen_y = mouse_y;
+        seen_b = mouse_b;
+        gui_mouse_x = pointer_x;
+        gui_mouse_y = pointer_y;
+        gui_mouse_b = pointer_b;
         rest = timer_driver ? timer_driver->rest : NULL;
         if (rest && rest != rest_until_input) {
             library_rest = rest;
@@ -154,6 +181,8 @@ struct DialogInput {
     ~DialogInput() {
         i_show_pointer(false);
         if (timer_driver) timer_driver->rest = rest;
+        gui_mouse_x = x;
+        gui_mouse_y = y;
         gui_mouse_b = button;
         gfx_capabilities = capabilities;
     }
