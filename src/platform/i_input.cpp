@@ -78,8 +78,8 @@ void i_input_queued() {
     }
 }
 
-// Before the library's own exit, which waits for its background thread and
-// closes the display under ours.
+// First of the library's exit steps, whether at exit or by allegro_exit:
+// the steps after wait for its background thread and close the display.
 static void stop_reading() {
     stopping = 1;
     char one = 1;
@@ -99,7 +99,7 @@ void i_input_start() {
     // The library's thread runs its handlers only while they are enabled:
     // disabled, it sleeps on a condition instead of waking every millisecond.
     _unix_bg_man->disable_interrupts();
-    atexit(stop_reading); // after install_allegro's: runs before it
+    _add_exit_func(stop_reading, "stop_reading");
 }
 
 // What the input thread had handed over when the waiting thread last went
