@@ -86,6 +86,12 @@ static TimerProc find_dialog_clock() {
 
 static TimerProc dialog_clock;
 
+static bool timers_in_use() {
+    for (int i = 0; i < MAX_TIMERS; i++)
+        if (_timer_queue[i].proc || _timer_queue[i].param_proc) return true;
+    return false;
+}
+
 static long long now_ms() {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -132,8 +138,17 @@ static void wait_for_input() {
     if (keypressed()) return;
     if (seen_x != mouse_x || seen_y != mouse_y || seen_b != mouse_b) return;
     bool clicking = now_ms() - last_down < CLICK_MS;
-    if (dialog_clock && !clicking) remove_int(dialog_clock);
+    // The library's timer thread ticks 36 times a second even with no timer
+    // to run, so it goes while nothing needs it; it comes back after the
+    // wait, as the library's rest needs it.
+    bool timer_gone = false;
+    if (dialog_clock && !clicking) {
+        remove_int(dialog_clock);
+        timer_gone = !timers_in_use();
+        if (timer_gone) remove_timer();
+    }
     i_wait_input(clicking ? CLICK_MS : -1);
+    if (timer_gone) install_timer();
     if (mouse_b) {
         last_down = now_ms();
         if (dialog_clock) install_int(dialog_clock, DIALOG_CLOCK_MS);
@@ -159,6 +174,7 @@ struct DialogInput {
     void (*rest)(unsigned int, void (*)());
     int capabilities;
     DialogInput() {
+        install_timer();
         capabilities = gfx_capabilities;
         gfx_capabilities |= GFX_HW_CURSOR;
         if (!dialog_clock) dialog_clock = find_dialog_clock();
@@ -171,7 +187,7 @@ struct DialogInput {
         gui_mouse_x = pointer_x;
         gui_mouse_y = pointer_y;
         gui_mouse_b = pointer_b;
-        rest = timer_driver ? timer_driver->rest : NULL;
+        rest = timer_driver->rest;
         if (rest && rest != rest_until_input) {
             library_rest = rest;
             timer_driver->rest = rest_until_input;
