@@ -102,28 +102,32 @@ static long long now_ms() {
 // waiting, it is shown the pointer as it last was with none waiting, so
 // that they reach the control they were typed into before a move or a click
 // that came after them takes the focus. A button already down is followed.
+// The hooks in place before the dialog are still asked every time.
+static int (*outer_x)(), (*outer_y)(), (*outer_b)();
 static int seen_x, seen_y, seen_b;
+static bool held_back; // the manager was shown a pointer that has moved on
 
-static void look_at_pointer() {
-    if (!seen_b && keypressed()) return;
-    seen_x = mouse_x;
-    seen_y = mouse_y;
-    seen_b = mouse_b;
+// What the manager is shown of the pointer for the value now.
+static int shown(int now, int *seen) {
+    if (seen_b || !keypressed()) {
+        *seen = now;
+        held_back = false;
+    } else if (now != *seen) {
+        held_back = true;
+    }
+    return *seen;
 }
 
 static int pointer_x() {
-    look_at_pointer();
-    return seen_x;
+    return shown(outer_x(), &seen_x);
 }
 
 static int pointer_y() {
-    look_at_pointer();
-    return seen_y;
+    return shown(outer_y(), &seen_y);
 }
 
 static int pointer_b() {
-    look_at_pointer();
-    return seen_b;
+    return shown(outer_b(), &seen_b);
 }
 
 // Nothing in a dialog changes but by input, so it sleeps until some comes.
@@ -136,7 +140,7 @@ static void wait_for_input() {
     static long long last_down = -CLICK_MS;
     if (mouse_b) last_down = now_ms();
     if (keypressed()) return;
-    if (seen_x != mouse_x || seen_y != mouse_y || seen_b != mouse_b) return;
+    if (held_back) return;
     bool clicking = now_ms() - last_down < CLICK_MS;
     // The library's timer thread ticks 36 times a second even with no timer
     // to run, so it goes while nothing needs it; it comes back after the
@@ -170,7 +174,6 @@ static void rest_until_input(unsigned int ms, void (*callback)()) {
 // desktop's pointer is a hardware cursor to the library, which then draws
 // none of its own into the screen, nor starts the timer that moves it.
 struct DialogInput {
-    int (*x)(), (*y)(), (*button)();
     void (*rest)(unsigned int, void (*)());
     int capabilities;
     DialogInput() {
@@ -178,12 +181,13 @@ struct DialogInput {
         capabilities = gfx_capabilities;
         gfx_capabilities |= GFX_HW_CURSOR;
         if (!dialog_clock) dialog_clock = find_dialog_clock();
-        x = gui_mouse_x;
-        y = gui_mouse_y;
-        button = gui_mouse_b;
-        seen_x = mouse_x;
-        seen_y = mouse_y;
-        seen_b = mouse_b;
+        outer_x = gui_mouse_x;
+        outer_y = gui_mouse_y;
+        outer_b = gui_mouse_b;
+        seen_x = outer_x();
+        seen_y = outer_y();
+        seen_b = outer_b();
+        held_back = false;
         gui_mouse_x = pointer_x;
         gui_mouse_y = pointer_y;
         gui_mouse_b = pointer_b;
@@ -197,9 +201,9 @@ struct DialogInput {
     ~DialogInput() {
         i_show_pointer(false);
         if (timer_driver) timer_driver->rest = rest;
-        gui_mouse_x = x;
-        gui_mouse_y = y;
-        gui_mouse_b = button;
+        gui_mouse_x = outer_x;
+        gui_mouse_y = outer_y;
+        gui_mouse_b = outer_b;
         gfx_capabilities = capabilities;
     }
 };

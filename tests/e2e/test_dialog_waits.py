@@ -5,6 +5,7 @@ before an alert showed do not answer it; and Return answers every alert
 after the pointer moved."""
 
 import os
+import subprocess
 import sys
 import time
 
@@ -74,6 +75,12 @@ def pointer_over_text(kindrel, x):
 
 def fire_reaches(img, x0, x1, y0, y1):
     return any(img[x, y] != BLACK for y in range(y0, y1) for x in range(x0, x1, 3))
+
+
+def keys_at_once(kindrel, app, *keys):
+    """Keys that reach the program together, in one write of the X server."""
+    tool = os.path.join(os.path.dirname(kindrel), os.pardir, "tests", "send_keys")
+    subprocess.run([tool, app.window] + list(keys), env=app.x.env, check=True, timeout=30)
 
 
 def fast_keys(app, *keys, delay=12):
@@ -166,7 +173,7 @@ def shot_alerts(kindrel, x, glyphs):
             app.type_quickly(name)
             time.sleep(0.2)
             # the second Return is typed before the alert that the first brings
-            fast_keys(app, "Return", "Return", delay=0)
+            keys_at_once(kindrel, app, "Return", "Return")
             lines = s.after("Return Return after %s" % name)
             check(lines is not None and title in lines,
                   "a Return typed before \"%s\" showed does not answer it" % title)
