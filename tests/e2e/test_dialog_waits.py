@@ -14,7 +14,7 @@ from test_dialog_input import GREY, alert_shown, dialog_shown, differing_box
 from test_shot_files import FAILED, QUESTION, Session
 
 BLACK = (0, 0, 0)
-# Cells of the setup dialog: rows of Part of the table, where a click lands.
+# Cells of the setup dialog where a click lands on a control.
 MODE_640 = (24, 114)
 WIDTH = (265, 54)
 HEIGHT = (265, 69)
