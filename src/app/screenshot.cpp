@@ -6,6 +6,7 @@
 #include "actions.h"
 #include "datafiles.h"
 #include "i_system.h"
+#include "setup.h"
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -22,7 +23,7 @@
 #include <vector>
 
 int (*screen_shot_alert)(const char *, const char *, const char *, const char *, const char *, int,
-                         int) = alert;
+                         int) = setup_run_alert;
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -353,7 +354,7 @@ static bool select_any_name(char *path) {
     selector_path = path;
     library_mouse_b = gui_mouse_b;
     gui_mouse_b = mouse_b_wrapping_field;
-    bool chosen = file_select_ex("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES, 0, 0);
+    bool chosen = setup_file_select("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
     gui_mouse_b = library_mouse_b;
     return chosen;
 }

@@ -10,9 +10,17 @@ struct BITMAP;
 const char *i_display_problem();
 
 // Starts the library (install_allegro with the C library's errno and
-// atexit), its background thread set to wake no more often than it polls
-// input. 0 on success.
+// atexit), with X input read as it comes rather than polled. 0 on success.
 int i_install_library();
+
+// For the one thread that runs the dialogs: sleeps until input has reached
+// the library (a key, the pointer, an event of the window) since it last
+// returned, or ms milliseconds (-1: only a long safety bound). Input that
+// has arrived already is handed over at once; 0 never sleeps.
+void i_wait_input(int ms);
+
+// The desktop's pointer over the window, for the dialogs; none over the fire.
+void i_show_pointer(bool shown);
 
 // Sets a 256-colour mode for one of the driver ids GFX_VGA, GFX_MODEX or
 // GFX_VESA1 (or any other id), with a stand-in where the id refuses: the

@@ -10,9 +10,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 #ifndef GFX_VESA1
 #define GFX_VESA1 AL_ID('V', 'B', 'E', '1')
@@ -39,20 +36,9 @@ const char *i_display_problem() {
     return NULL;
 }
 
-// The library's background thread, which it starts here, wakes every
-// millisecond to see whether 10 ms have passed and X input is due: a timer
-// slack of 10 ms, which the thread inherits, lets the kernel fold those
-// wakeups into one per input poll. The caller's own slack is restored at
-// once, so the frame clock and the library timer started later stay exact.
 int i_install_library() {
-#ifdef __linux__
-    int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    prctl(PR_SET_TIMERSLACK, 10000000UL, 0, 0, 0);
-#endif
     int result = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
-#ifdef __linux__
-    if (slack > 0) prctl(PR_SET_TIMERSLACK, (unsigned long)slack, 0, 0, 0);
-#endif
+    if (result == 0) i_input_start();
     return result;
 }
 

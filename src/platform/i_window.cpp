@@ -5,6 +5,7 @@
 // pointer from window pixels back to cells. Alt+Enter switches full screen.
 #include "i_window.h"
 #include "i_fit.h"
+#include "i_system.h"
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrender.h>
 #include <allegro.h>
@@ -118,6 +119,10 @@ static void redraw_cells(int x, int y, int w, int h) {
     else
         XPutImage(_xwin.display, cells, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
     show_cells(x, y, x + w, y + h);
+    // Nothing else sends what the library draws outside the frame loop (a
+    // dialog, a fade, the title).
+    XFlush(_xwin.display);
+    i_input_queued();
 }
 
 // The window's place on the screen while it is not full screen: the first
@@ -421,6 +426,32 @@ void i_window_release() {
 
 void i_window_flush() {
     XLOCK();
-    if (_xwin.display) XFlush(_xwin.display);
+    if (_xwin.display) {
+        XFlush(_xwin.display);
+        i_input_queued();
+    }
+    XUNLOCK();
+}
+
+// The dialogs show the desktop's own pointer; the fire shows none. The
+// library's own pointer, drawn into its screen, would take the 10 ms timer
+// that moves it, and keep a stale copy of what it covers.
+void i_show_pointer(bool shown) {
+    static Cursor arrow, blank;
+    XLOCK();
+    Display *d = _xwin.display;
+    if (d && _xwin.window != None) {
+        if (!arrow) {
+            static const char nothing[1] = {0};
+            Pixmap empty = XCreateBitmapFromData(d, _xwin.window, nothing, 1, 1);
+            XColor black = {};
+            arrow = XCreateFontCursor(d, XC_left_ptr);
+            blank = XCreatePixmapCursor(d, empty, empty, &black, &black, 0, 0);
+            XFreePixmap(d, empty);
+        }
+        XDefineCursor(d, _xwin.window, shown ? arrow : blank);
+        XFlush(d);
+        i_input_queued();
+    }
     XUNLOCK();
 }
