@@ -4,6 +4,7 @@
 // owner, group, mode, ACL, extended attributes and links, and its old picture when the
 // new one cannot be written.
 #include "actions.h"
+#include "at_rest.h"
 #include "datafiles.h"
 #include "i_system.h"
 #include "setup.h"
@@ -354,7 +355,7 @@ static bool select_any_name(char *path) {
     selector_path = path;
     library_mouse_b = gui_mouse_b;
     gui_mouse_b = mouse_b_wrapping_field;
-    bool chosen = setup_file_select("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
+    bool chosen = file_select_at_rest("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
     gui_mouse_b = library_mouse_b;
     return chosen;
 }

@@ -67,15 +67,11 @@ void setup_choose();
 // grey, 8 dark grey, 15 white, 255 a calm blue-grey.
 void setup_fallback_palette(RGB *palette);
 
-// The library's alert as every alert of Kindrel's is run: keys typed before
-// it showed do not answer it, Return and Space answer with the button that
-// has the keyboard focus wherever the pointer is, it sleeps until input, and
-// the close button ends the program.
+// The library's alert as every alert of Kindrel's is run: asleep between
+// inputs, deaf to keys typed before it, its focus on its button; the close
+// button ends the program.
 int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
                     int c1, int c2);
-
-// The library's file selector, filling the screen, asleep until input.
-int setup_file_select(const char *message, char *path, const char *ext, int size);
 
 // The dialog and the alert, through pointers a test can replace. The dialog
 // hook runs myDialog once; it ends the program when the window was closed.
