@@ -148,6 +148,9 @@ void FireApp::Play() {
                 set_palette(palette[myPalette]);
             }
 
+        // The fades and the dialogs of F9 and F10 start the library's timer;
+        // the fire's own clock needs none.
+        i_stop_timer();
         i_vsync();
         i_present(db, Vw - 1, Vh - 1);
         log_frame();

@@ -30,6 +30,7 @@ int main(int, char **) {
     fade_in(backImage.palette, 8);
     rest(2000);
     fade_out(8);
+    i_stop_timer();
     backImage.Destroy();
 
     fire_setup();

@@ -26,9 +26,11 @@ int i_set_gfx_mode(int driver, int w, int h);
 // Anything else that draws on the screen must be followed by a mode set.
 void i_present(BITMAP *src, int w, int h);
 
-// Starts the library's timer at the refresh of the current mode, after
-// install_timer, so that its own vsync, rest and fades keep the pace.
+// Starts the library's timer (installing it when it is not) at the refresh
+// of the current mode, so that its own vsync, rest and fades keep the pace;
+// i_stop_timer removes it again, thread and all, while nothing needs it.
 void i_start_timer();
+void i_stop_timer();
 
 // The refresh of the VGA timing that a w by h mode stands in for: 70.086 Hz
 // for the 400-line modes, 59.94 Hz for the 480-line ones. Set with the mode.
