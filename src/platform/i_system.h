@@ -21,10 +21,11 @@ int i_install_library();
 int i_set_gfx_mode(int driver, int w, int h);
 
 // Blits the top-left w by h of an 8-bit bitmap to the screen at (0, 0), as
-// blit would, and sends it to the display at once; rows that match the last
-// frame presented are not drawn again.
+// blit would, and sends it to the display at once. The caller vouches that
+// the rows above `from` are the same as in the last frame presented; they
+// are drawn only on a screen that has not shown that frame (after a mode set).
 // Anything else that draws on the screen must be followed by a mode set.
-void i_present(BITMAP *src, int w, int h);
+void i_present(BITMAP *src, int w, int h, int from);
 
 // Starts the library's timer (installing it when it is not) at the refresh
 // of the current mode, so that its own vsync, rest and fades keep the pace;
