@@ -27,8 +27,10 @@
 #        pace.sh PATH/TO/kindrel wakeups [PATH/TO/other-kindrel]
 #        SCREENS (default "1024x768 1920x1080"), WARMUP and SECONDS_PER_EFFECT
 #        in the environment override the X screens and the 2 and 10 seconds,
-#        IDLE_SECONDS the 5 seconds of each dialog measurement; for wakeups,
-#        ROUNDS (3), WAKE_SCREEN (1920x1080) and WAKE_SECONDS (5).
+#        IDLE_SECONDS the 5 seconds of each dialog measurement, ROUNDS the
+#        fires measured once on each screen (after them, a table of the
+#        ranges); for wakeups, ROUNDS (3), WAKE_SCREEN (1920x1080) and
+#        WAKE_SECONDS (5).
 set -u
 
 KINDREL=${1:?usage: pace.sh PATH/TO/kindrel [320x200] [640x480]}
@@ -215,8 +217,37 @@ run_size() { # WxH
     local r
     for r in "${rows[@]}"; do
         # shellcheck disable=SC2086
-        report $r
+        report $r | tee -a "$TMP/rows-$XVFB_SCREEN-$1.txt"
     done
+}
+
+# The README's table for one X screen: each figure as the range over the
+# rounds, the fire of 320x200 beside the one of 640x480.
+pace_table() { # screen
+    echo
+    echo "Full screen on a ${1%x24} X screen, the range of ${ROUNDS:-1} rounds:"
+    echo
+    awk '
+        function range(a, b, f) { return sprintf(f, a) (sprintf(f, a) == sprintf(f, b) ? "" : "–" sprintf(f, b)) }
+        function keep(k, v) { if (!(k in lo) || v < lo[k]) lo[k] = v; if (!(k in hi) || v > hi[k]) hi[k] = v }
+        function cell(k, f) { return (k in lo) ? range(lo[k], hi[k], f) : "" }
+        FNR == 1 { size = (FILENAME ~ /320x200/) ? 1 : 2 }
+        NF == 10 { e = $1; effects[e] = 1
+            keep(e size "fps", $3); keep(e size "p99", $5); keep(e size "cpu", $7); keep(e size "x", $8)
+            keep(e size "xp1", $9); keep(e size "xp99", $10) }
+        END {
+            print "| effect | 320x200 fps | p99 ms | CPU % | X CPU % | X p1, p99 ms | 640x480 fps | p99 ms | CPU % | X CPU % | X p1, p99 ms |"
+            print "|---|---|---|---|---|---|---|---|---|---|---|"
+            for (n = 1; n <= 8; n++) {
+                e = "FX" n; if (!(e in effects)) continue
+                line = "| " e
+                for (size = 1; size <= 2; size++)
+                    line = line " | " cell(e size "fps", "%.3f") " | " cell(e size "p99", "%.3f") " | " \
+                           cell(e size "cpu", "%.2f") " | " cell(e size "x", "%.2f") " | " \
+                           cell(e size "xp1", "%.2f") ", " cell(e size "xp99", "%.2f")
+                print line " |"
+            }
+        }' "$TMP"/rows-"$1"-*.txt
 }
 
 # --- the setup dialog at rest ---
@@ -327,8 +358,9 @@ threads_now() { # pid
 # One row of $TMP/wake.txt over WAKE_SECONDS: program round state, the CPU
 # share of one core, wake-ups a second of the process and of its main thread,
 # the library's input thread (the first one it starts) and the rest (the
-# library timer, when it runs), and the window's ends, which become frames a
-# second once the program has ended and its frame log is whole.
+# library timer, when it runs), the CPU of the same three, and the window's
+# ends, which become frames a second once the program has ended and its
+# frame log is whole.
 wake_row() { # program round state
     local secs=${WAKE_SECONDS:-5} t0 t1
     threads_now "$APP_PID" >"$TMP/threads0.txt"
@@ -340,13 +372,16 @@ wake_row() { # program round state
         FNR == NR { w0[$1] = $2; r0[$1] = $3; next }
         { w = $2 - w0[$1]; r = $3 - r0[$1]; if (!($1 in w0)) { w = $2; r = $3 }
           cpu += r; all += w
-          if ($1 == pid) main += w; else others[$1] = w }
+          if ($1 == pid) { main += w; main_cpu += r } else { others[$1] = w; others_cpu[$1] = r } }
         END {
-            secs = (t1 - t0) / 1e9
+            secs = (t1 - t0) / 1e9; share = 100 / 1e9 / secs
             first = 0; for (t in others) if (!first || t + 0 < first + 0) first = t
-            for (t in others) if (t == first) input += others[t]; else timer += others[t]
-            printf "%s %s %s %.3f %.1f %.1f %.1f %.1f %s %s\n", prog, round, state, 100 * cpu / 1e9 / secs,
-                   all / secs, main / secs, input / secs, timer / secs, t0, t1
+            for (t in others)
+                if (t == first) { input += others[t]; input_cpu += others_cpu[t] }
+                else { timer += others[t]; timer_cpu += others_cpu[t] }
+            printf "%s %s %s %.3f %.1f %.1f %.1f %.1f %.3f %.3f %.3f %s %s\n", prog, round, state,
+                   cpu * share, all / secs, main / secs, input / secs, timer / secs,
+                   main_cpu * share, input_cpu * share, timer_cpu * share, t0, t1
         }' "$TMP/threads0.txt" "$TMP/threads1.txt" >>"$TMP/wake.txt"
 }
 
@@ -385,9 +420,9 @@ wake_round() { # program round
     PROGRAM=
     awk -v prog="$1" -v round="$2" -v frames="$TMP/frames.txt" '
         BEGIN { while ((getline line < frames) > 0) t[n++] = line + 0 }
-        $1 == prog && $2 == round && NF == 11 {
-            k = 0; for (i = 0; i < n; i++) if (t[i] >= $10 && t[i] <= $11) k++
-            $10 = sprintf("%.3f", k / (($11 - $10) / 1e9)); NF = 10 }
+        $1 == prog && $2 == round && NF == 14 {
+            k = 0; for (i = 0; i < n; i++) if (t[i] >= $13 && t[i] <= $14) k++
+            $13 = sprintf("%.3f", k / (($14 - $13) / 1e9)); NF = 13 }
         { print }' "$TMP/wake.txt" >"$TMP/wake.new" && mv "$TMP/wake.new" "$TMP/wake.txt"
 }
 
@@ -400,13 +435,16 @@ wake_table() { # program name
             if (!(state in seen)) { seen[state] = 1; order[++n] = state }
             keep(state " cpu", $5); keep(state " all", $6); keep(state " main", $7)
             keep(state " input", $8); keep(state " timer", $9)
-            if ($10 > 0) keep(state " frame", $6 / $10) }
+            keep(state " cmain", $10); keep(state " cinput", $11); keep(state " ctimer", $12)
+            if ($13 > 0) keep(state " frame", $6 / $13) }
         END {
-            print "| state | CPU, % of a core | wake-ups a second | a frame | main / library input / library timer |"
-            print "|---|---|---|---|---|"
+            print "| state | CPU, % of a core | main / library input / library timer | wake-ups a second | a frame | main / library input / library timer |"
+            print "|---|---|---|---|---|---|"
             for (i = 1; i <= n; i++) {
                 s = order[i]
-                printf "| %s | %s | %s | %s | %s / %s / %s |\n", s, range(lo[s " cpu"], hi[s " cpu"], "%.2f"),
+                printf "| %s | %s | %s / %s / %s | %s | %s | %s / %s / %s |\n", s,
+                       range(lo[s " cpu"], hi[s " cpu"], "%.2f"), range(lo[s " cmain"], hi[s " cmain"], "%.2f"),
+                       range(lo[s " cinput"], hi[s " cinput"], "%.2f"), range(lo[s " ctimer"], hi[s " ctimer"], "%.2f"),
                        range(lo[s " all"], hi[s " all"], "%.0f"),
                        (s " frame") in lo ? range(lo[s " frame"], hi[s " frame"], "%.2f") : "",
                        range(lo[s " main"], hi[s " main"], "%.0f"), range(lo[s " input"], hi[s " input"], "%.0f"),
@@ -474,13 +512,16 @@ first=1
 for screen in "${SCREEN_SIZES[@]}"; do
     XVFB_SCREEN=${screen}x24
     start_xvfb
-    for s in "${SIZES[@]}"; do
-        case $s in
-        dialog) [ -n "$first" ] && dialog_idle ;;
-        modes) [ -n "$first" ] && mode_rates ;;
-        *) run_size "$s" ;;
-        esac
+    for round in $(seq "${ROUNDS:-1}"); do
+        for s in "${SIZES[@]}"; do
+            case $s in
+            dialog) [ -n "$first" ] && [ "$round" = 1 ] && dialog_idle ;;
+            modes) [ -n "$first" ] && [ "$round" = 1 ] && mode_rates ;;
+            *) run_size "$s" ;;
+            esac
+        done
     done
+    ls "$TMP"/rows-"$XVFB_SCREEN"-*.txt >/dev/null 2>&1 && pace_table "$XVFB_SCREEN"
     kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
     first=
