@@ -438,7 +438,7 @@ wake_table() { # program name
             keep(state " cmain", $10); keep(state " cinput", $11); keep(state " ctimer", $12)
             if ($13 > 0) keep(state " frame", $6 / $13) }
         END {
-            print "| state | CPU, % of a core | main / library input / library timer | wake-ups a second | a frame | main / library input / library timer |"
+            print "| state | CPU, % of a core | CPU: main / library input / library timer | wake-ups a second | a frame | wake-ups: main / library input / library timer |"
             print "|---|---|---|---|---|---|"
             for (i = 1; i <= n; i++) {
                 s = order[i]
@@ -453,17 +453,23 @@ wake_table() { # program name
         }' "$TMP/wake.txt"
 }
 
-# The fire's CPU at 640x480 as a share of the other program's, round by round.
+# The fire's CPU at 640x480 as a share of the other program's, round by
+# round, effect by effect and over all eight together; and the same for the
+# main thread alone, what is left without the library's threads.
 wake_ratio() {
-    awk '$3 == "640x480" { cpu[$1 " " $2 " " $4] = $5 }
+    awk '
+        function keep(k, v) { if (!(k in lo) || v < lo[k]) lo[k] = v; if (!(k in hi) || v > hi[k]) hi[k] = v }
+        function range(k,   a, b) { a = sprintf("%.0f", lo[k]); b = sprintf("%.0f", hi[k]); return a == b ? a : a "–" b }
+        $3 == "640x480" { cpu[$1 " " $2 " " $4] = $5; main[$1 " " $2 " " $4] = $10
+            cpu[$1 " " $2 " all"] += $5; main[$1 " " $2 " all"] += $10 }
         END {
             for (k in cpu) { split(k, p, " "); if (p[1] != "this") continue
                 o = "other " p[2] " " p[3]; if (!(o in cpu) || cpu[o] <= 0) continue
-                r = 100 * cpu[k] / cpu[o]; e = p[3]
-                if (!(e in lo) || r < lo[e]) lo[e] = r; if (!(e in hi) || r > hi[e]) hi[e] = r }
-            print "| effect | CPU at 640x480, % of the other program |"
-            print "|---|---|"
-            for (n = 1; n <= 8; n++) { e = "FX" n; if (e in lo) printf "| %s | %.0f–%.0f |\n", e, lo[e], hi[e] }
+                keep(p[3], 100 * cpu[k] / cpu[o]); keep(p[3] " main", 100 * main[k] / cpu[o]) }
+            print "| effect | CPU at 640x480, % of the other program | its main thread alone, % of the other program |"
+            print "|---|---|---|"
+            for (n = 1; n <= 9; n++) { e = n < 9 ? "FX" n : "all"
+                if (e in lo) printf "| %s | %s | %s |\n", n < 9 ? e : "all eight", range(e), range(e " main") }
         }' "$TMP/wake.txt"
 }
 
@@ -497,6 +503,9 @@ wakeups() {
         echo
         wake_ratio
     fi
+    echo
+    echo "Each measurement: program round state cpu% wake-ups/s main input timer, cpu% main input timer, fps"
+    cat "$TMP/wake.txt"
 }
 
 echo "Kindrel pace on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
