@@ -1,7 +1,8 @@
 // One step (seeding and pass) of each effect, the plain loops and each path
 // of the fast kernels, against a memcpy of the whole fire buffer in the same
 // run; a draw of the random source against the C library's random(). After
-// the runs a table gives each step as a multiple of the memcpy.
+// the runs a table gives each step as a multiple of the memcpy, and a second
+// one what finding the rows to present adds to a step of a burning fire.
 #include "fire_paths.h"
 #include "fire_reference.h"
 #include <algorithm>
@@ -95,6 +96,60 @@ void plain_step(benchmark::State &state, const Effect *e, Size s) {
     ref::Ring rnd;
     for (auto _ : state) {
         e->plain(b.f(), rnd);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A burning fire, from a cleared buffer through many steps, as the frame
+// loop has it: the cooled rows at the top are 0.
+struct Burning : Buffer {
+    Random rnd;
+    Burning(const Effect *e, Size s) : Buffer(s.w, s.h) {
+        std::fill(cells.begin(), cells.end(), 0);
+        for (int k = 0; k < 1000; k++)
+            e->fast(f(), rnd);
+    }
+};
+
+// The step and the search for the rows a present must draw: the whole
+// frame compared with a copy of the last one and the changed band copied
+// (the old way), or the first hot row followed from frame to frame.
+void step_and_compare(benchmark::State &state, const Effect *e, Size s) {
+    fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
+    Burning b(e, s);
+    const size_t w = s.w - 1, h = s.h - 1;
+    std::vector<unsigned char> shown(w * h);
+    for (auto _ : state) {
+        e->fast(b.f(), b.rnd);
+        size_t top = 0, bottom = h - 1;
+        while (top < h && !memcmp(b.rows[top], &shown[top * w], w))
+            top++;
+        while (bottom > top && !memcmp(b.rows[bottom], &shown[bottom * w], w))
+            bottom--;
+        for (size_t y = top; y <= bottom && top < h; y++)
+            memcpy(&shown[y * w], b.rows[y], w);
+        benchmark::DoNotOptimize(top);
+        benchmark::ClobberMemory();
+    }
+}
+
+void step_and_hot_row(benchmark::State &state, const Effect *e, Size s) {
+    fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
+    Burning b(e, s);
+    int hot = 0;
+    for (auto _ : state) {
+        e->fast(b.f(), b.rnd);
+        hot = fire_hot_after_step(b.f(), hot);
+        benchmark::DoNotOptimize(hot);
+        benchmark::ClobberMemory();
+    }
+}
+
+void step_alone(benchmark::State &state, const Effect *e, Size s) {
+    fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
+    Burning b(e, s);
+    for (auto _ : state) {
+        e->fast(b.f(), b.rnd);
         benchmark::ClobberMemory();
     }
 }
@@ -200,6 +255,20 @@ void print_table(const Collector &c) {
             printf(" %8.3f\n", best / (s.w * s.h));
         }
     }
+    printf("\nA step of a burning fire (the fastest path) in microseconds, alone and with the "
+           "search for the rows\nto present: the frame compared with the last one and the "
+           "changed band copied, or the first hot\nrow followed:\n\n");
+    printf("%-4s %-8s %9s %16s %16s %9s\n", "fx", "size", "step", "+ compare, copy", "+ hot row",
+           "hot rows");
+    for (const Size &s : sizes)
+        for (const Effect &e : effects) {
+            std::string tail = std::string(" ") + e.name + "/" + size_name(s);
+            double alone = c.get("burning step" + tail), cmp = c.get("burning compare" + tail),
+                   hot = c.get("burning hot row" + tail);
+            Burning b(&e, s);
+            printf("%-4s %-8s %9.2f %16.2f %16.2f %9d\n", e.name, size_name(s).c_str(),
+                   alone / 1000, cmp / 1000, hot / 1000, s.h - fire_first_hot_row(b.f(), 0));
+        }
     printf("\nOne draw of the random source, in ns:\n");
     const struct {
         const char *label, *name;
@@ -232,6 +301,16 @@ int main(int argc, char **argv) {
                     (std::string(e.name) + " " + p.name + tail).c_str(), fast_step, &e, s, p.path));
         }
     }
+    for (const Size &s : sizes)
+        for (const Effect &e : effects) {
+            std::string tail = std::string(" ") + e.name + "/" + size_name(s);
+            repeat(
+                benchmark::RegisterBenchmark(("burning step" + tail).c_str(), step_alone, &e, s));
+            repeat(benchmark::RegisterBenchmark(("burning compare" + tail).c_str(),
+                                                step_and_compare, &e, s));
+            repeat(benchmark::RegisterBenchmark(("burning hot row" + tail).c_str(),
+                                                step_and_hot_row, &e, s));
+        }
     repeat(benchmark::RegisterBenchmark("draw Random::Next", draws<Random>, &bench_random));
     repeat(benchmark::RegisterBenchmark("draw Random::Words", word_draws));
     repeat(benchmark::RegisterBenchmark("draw plain ring", draws<ref::Ring>, &bench_ring));

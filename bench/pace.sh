@@ -14,17 +14,35 @@
 # each video mode against the refresh of the VGA timing that the mode stands
 # in for.
 #
+# And, on its own, what the program costs at rest and in the fire: the
+# wake-ups a second of each thread (voluntary and involuntary context
+# switches) and the CPU (run time from schedstat), in the setup dialog, the
+# file selector and each effect at 320x200 and 640x480, as the range of
+# three rounds; with a second program (a build of the program before a
+# change), both run in turn in every round on the same X server, and the
+# fire's CPU at 640x480 as a share of the other's.
+#
 # Usage: pace.sh PATH/TO/kindrel [PART...]   PART is 320x200 or 640x480 (a
 #        fire of that size), dialog or modes; all four when none is given.
+#        pace.sh PATH/TO/kindrel wakeups [PATH/TO/other-kindrel]
 #        SCREENS (default "1024x768 1920x1080"), WARMUP and SECONDS_PER_EFFECT
 #        in the environment override the X screens and the 2 and 10 seconds,
-#        IDLE_SECONDS the 5 seconds of each dialog measurement.
+#        IDLE_SECONDS the 5 seconds of each dialog measurement, ROUNDS the
+#        fires measured once on each screen (after them, a table of the
+#        ranges); for wakeups, ROUNDS (3), WAKE_SCREEN (1920x1080) and
+#        WAKE_SECONDS (5).
 set -u
 
 KINDREL=${1:?usage: pace.sh PATH/TO/kindrel [320x200] [640x480]}
 shift
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(320x200 640x480 dialog modes)
+OTHER=
+if [ "${SIZES[0]}" = wakeups ]; then
+    OTHER=${SIZES[1]:-}
+    SIZES=(wakeups)
+    [ -z "$OTHER" ] || [ -x "$OTHER" ] || { echo "pace.sh: no program at $OTHER" >&2; exit 1; }
+fi
 read -r -a SCREEN_SIZES <<<"${SCREENS:-1024x768 1920x1080}"
 WARMUP=${WARMUP:-2}
 MEASURE=${SECONDS_PER_EFFECT:-10}
@@ -45,7 +63,7 @@ done
 [ -x "$KINDREL" ] || fail "no program at $KINDREL"
 [ -x "$WATCH" ] || fail "no damage_watch at $WATCH (set DAMAGE_WATCH)"
 for s in "${SIZES[@]}"; do
-    case $s in 320x200 | 640x480 | dialog | modes) ;; *) fail "no such part: $s (320x200, 640x480, dialog or modes)" ;; esac
+    case $s in 320x200 | 640x480 | dialog | modes | wakeups) ;; *) fail "no such part: $s (320x200, 640x480, dialog, modes or wakeups)" ;; esac
 done
 
 # --- seeing the setup dialog ---
@@ -140,7 +158,7 @@ report() { # name t0 t1 app_ticks xvfb_ticks server_p1 server_p99
 # Starts the program and waits for its first setup dialog.
 start_to_dialog() {
     rm -f "$TMP/frames.txt" # the program makes its frame log new
-    (cd "$BIN" && KINDREL_FRAME_LOG="$TMP/frames.txt" exec ./kindrel </dev/null \
+    (cd "$BIN" && KINDREL_FRAME_LOG="$TMP/frames.txt" exec "./${PROGRAM:-kindrel}" </dev/null \
         >"$TMP/stdout.txt" 2>"$TMP/stderr.txt") &
     APP_PID=$!
     W=$(timeout 15 xdotool search --sync --name '^Kindrel$' | head -n1)
@@ -199,8 +217,37 @@ run_size() { # WxH
     local r
     for r in "${rows[@]}"; do
         # shellcheck disable=SC2086
-        report $r
+        report $r | tee -a "$TMP/rows-$XVFB_SCREEN-$1.txt"
     done
+}
+
+# The README's table for one X screen: each figure as the range over the
+# rounds, the fire of 320x200 beside the one of 640x480.
+pace_table() { # screen
+    echo
+    echo "Full screen on a ${1%x24} X screen, the range of ${ROUNDS:-1} rounds:"
+    echo
+    awk '
+        function range(a, b, f) { return sprintf(f, a) (sprintf(f, a) == sprintf(f, b) ? "" : "–" sprintf(f, b)) }
+        function keep(k, v) { if (!(k in lo) || v < lo[k]) lo[k] = v; if (!(k in hi) || v > hi[k]) hi[k] = v }
+        function cell(k, f) { return (k in lo) ? range(lo[k], hi[k], f) : "" }
+        FNR == 1 { size = (FILENAME ~ /320x200/) ? 1 : 2 }
+        NF == 10 { e = $1; effects[e] = 1
+            keep(e size "fps", $3); keep(e size "p99", $5); keep(e size "cpu", $7); keep(e size "x", $8)
+            keep(e size "xp1", $9); keep(e size "xp99", $10) }
+        END {
+            print "| effect | 320x200 fps | p99 ms | CPU % | X CPU % | X p1, p99 ms | 640x480 fps | p99 ms | CPU % | X CPU % | X p1, p99 ms |"
+            print "|---|---|---|---|---|---|---|---|---|---|---|"
+            for (n = 1; n <= 8; n++) {
+                e = "FX" n; if (!(e in effects)) continue
+                line = "| " e
+                for (size = 1; size <= 2; size++)
+                    line = line " | " cell(e size "fps", "%.3f") " | " cell(e size "p99", "%.3f") " | " \
+                           cell(e size "cpu", "%.2f") " | " cell(e size "x", "%.2f") " | " \
+                           cell(e size "xp1", "%.2f") ", " cell(e size "xp99", "%.2f")
+                print line " |"
+            }
+        }' "$TMP"/rows-"$1"-*.txt
 }
 
 # --- the setup dialog at rest ---
@@ -297,20 +344,193 @@ mode_rates() {
     printf "%s\n" "${rows[@]}"
 }
 
+# --- wake-ups and CPU, thread by thread ---
+
+# "tid context-switches run-ns" for each thread of a process.
+threads_now() { # pid
+    local t
+    for t in /proc/"$1"/task/*; do
+        awk -v tid="${t##*/}" '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ { n += $2 }
+            END { printf "%s %d ", tid, n }' "$t/status" 2>/dev/null && awk '{ print $1 }' "$t/schedstat" 2>/dev/null
+    done
+}
+
+# One row of $TMP/wake.txt over WAKE_SECONDS: program round state, the CPU
+# share of one core, wake-ups a second of the process and of its main thread,
+# the library's input thread (the first one it starts) and the rest (the
+# library timer, when it runs), the CPU of the same three, and the window's
+# ends, which become frames a second once the program has ended and its
+# frame log is whole.
+wake_row() { # program round state
+    local secs=${WAKE_SECONDS:-5} t0 t1
+    threads_now "$APP_PID" >"$TMP/threads0.txt"
+    t0=$(now_ns)
+    sleep "$secs"
+    threads_now "$APP_PID" >"$TMP/threads1.txt"
+    t1=$(now_ns)
+    awk -v prog="$1" -v round="$2" -v state="$3" -v pid="$APP_PID" -v t0="$t0" -v t1="$t1" '
+        FNR == NR { w0[$1] = $2; r0[$1] = $3; next }
+        { w = $2 - w0[$1]; r = $3 - r0[$1]; if (!($1 in w0)) { w = $2; r = $3 }
+          cpu += r; all += w
+          if ($1 == pid) { main += w; main_cpu += r } else { others[$1] = w; others_cpu[$1] = r } }
+        END {
+            secs = (t1 - t0) / 1e9; share = 100 / 1e9 / secs
+            first = 0; for (t in others) if (!first || t + 0 < first + 0) first = t
+            for (t in others)
+                if (t == first) { input += others[t]; input_cpu += others_cpu[t] }
+                else { timer += others[t]; timer_cpu += others_cpu[t] }
+            printf "%s %s %s %.3f %.1f %.1f %.1f %.1f %.3f %.3f %.3f %s %s\n", prog, round, state,
+                   cpu * share, all / secs, main / secs, input / secs, timer / secs,
+                   main_cpu * share, input_cpu * share, timer_cpu * share, t0, t1
+        }' "$TMP/threads0.txt" "$TMP/threads1.txt" >>"$TMP/wake.txt"
+}
+
+# The dialog, the file selector and every effect at both sizes, in one run.
+wake_round() { # program round
+    local n
+    PROGRAM=$1
+    start_to_dialog
+    sleep 1
+    wake_row "$1" "$2" "setup dialog"
+    click 160 180 # Exit
+    fire_window 320 200 || fail "no fire after the setup"
+    for n in 1 2 3 4 5 6 7 8; do
+        hold "F$n" 0.3
+        sleep "$WARMUP"
+        wake_row "$1" "$2" "320x200 FX$n"
+    done
+    hold F9 0.3
+    sleep 1.5
+    wake_row "$1" "$2" "file selector"
+    hold Escape 0.3
+    fire_window 320 200 || fail "no fire after the file selector"
+    hold F10 0.3
+    wait_dialog
+    click 25 114 # the "640x480" radio button
+    retype 53 640
+    retype 68 480
+    click 160 180 # Exit
+    fire_window 640 480 || fail "no fire window of 640 x 480 after the setup"
+    for n in 1 2 3 4 5 6 7 8; do
+        hold "F$n" 0.3
+        sleep "$WARMUP"
+        wake_row "$1" "$2" "640x480 FX$n"
+    done
+    end_program
+    PROGRAM=
+    awk -v prog="$1" -v round="$2" -v frames="$TMP/frames.txt" '
+        BEGIN { while ((getline line < frames) > 0) t[n++] = line + 0 }
+        $1 == prog && $2 == round && NF == 14 {
+            k = 0; for (i = 0; i < n; i++) if (t[i] >= $13 && t[i] <= $14) k++
+            $13 = sprintf("%.3f", k / (($14 - $13) / 1e9)); NF = 13 }
+        { print }' "$TMP/wake.txt" >"$TMP/wake.new" && mv "$TMP/wake.new" "$TMP/wake.txt"
+}
+
+# The table: for each state the range over the rounds of each figure.
+wake_table() { # program name
+    awk -v prog="$1" '
+        function range(a, b, f) { return sprintf(f, a) (sprintf(f, a) == sprintf(f, b) ? "" : "–" sprintf(f, b)) }
+        function keep(k, v) { if (!(k in lo) || v < lo[k]) lo[k] = v; if (!(k in hi) || v > hi[k]) hi[k] = v }
+        $1 == prog { state = $3 " " $4
+            if (!(state in seen)) { seen[state] = 1; order[++n] = state }
+            keep(state " cpu", $5); keep(state " all", $6); keep(state " main", $7)
+            keep(state " input", $8); keep(state " timer", $9)
+            keep(state " cmain", $10); keep(state " cinput", $11); keep(state " ctimer", $12)
+            if ($13 > 0) keep(state " frame", $6 / $13) }
+        END {
+            print "| state | CPU, % of a core | CPU: main / library input / library timer | wake-ups a second | a frame | wake-ups: main / library input / library timer |"
+            print "|---|---|---|---|---|---|"
+            for (i = 1; i <= n; i++) {
+                s = order[i]
+                printf "| %s | %s | %s / %s / %s | %s | %s | %s / %s / %s |\n", s,
+                       range(lo[s " cpu"], hi[s " cpu"], "%.2f"), range(lo[s " cmain"], hi[s " cmain"], "%.2f"),
+                       range(lo[s " cinput"], hi[s " cinput"], "%.2f"), range(lo[s " ctimer"], hi[s " ctimer"], "%.2f"),
+                       range(lo[s " all"], hi[s " all"], "%.0f"),
+                       (s " frame") in lo ? range(lo[s " frame"], hi[s " frame"], "%.2f") : "",
+                       range(lo[s " main"], hi[s " main"], "%.0f"), range(lo[s " input"], hi[s " input"], "%.0f"),
+                       range(lo[s " timer"], hi[s " timer"], "%.0f")
+            }
+        }' "$TMP/wake.txt"
+}
+
+# The fire's CPU at 640x480 as a share of the other program's, round by
+# round, effect by effect and over all eight together; and the same for the
+# main thread alone, what is left without the library's threads.
+wake_ratio() {
+    awk '
+        function keep(k, v) { if (!(k in lo) || v < lo[k]) lo[k] = v; if (!(k in hi) || v > hi[k]) hi[k] = v }
+        function range(k,   a, b) { a = sprintf("%.0f", lo[k]); b = sprintf("%.0f", hi[k]); return a == b ? a : a "–" b }
+        $3 == "640x480" { cpu[$1 " " $2 " " $4] = $5; main[$1 " " $2 " " $4] = $10
+            cpu[$1 " " $2 " all"] += $5; main[$1 " " $2 " all"] += $10 }
+        END {
+            for (k in cpu) { split(k, p, " "); if (p[1] != "this") continue
+                o = "other " p[2] " " p[3]; if (!(o in cpu) || cpu[o] <= 0) continue
+                keep(p[3], 100 * cpu[k] / cpu[o]); keep(p[3] " main", 100 * main[k] / cpu[o]) }
+            print "| effect | CPU at 640x480, % of the other program | its main thread alone, % of the other program |"
+            print "|---|---|---|"
+            for (n = 1; n <= 9; n++) { e = n < 9 ? "FX" n : "all"
+                if (e in lo) printf "| %s | %s | %s |\n", n < 9 ? e : "all eight", range(e), range(e " main") }
+        }' "$TMP/wake.txt"
+}
+
+wakeups() {
+    local round rounds=${ROUNDS:-3} other_bin
+    : >"$TMP/wake.txt"
+    if [ -n "$OTHER" ]; then
+        # The other program runs from the same folder, beside the same data files.
+        other_bin="$BIN/.pace-other-$$"
+        cp "$OTHER" "$other_bin" || fail "cannot copy $OTHER beside $KINDREL"
+    fi
+    for round in $(seq "$rounds"); do
+        wake_round kindrel "$round"
+        sed -i "s/^kindrel $round /this $round /" "$TMP/wake.txt"
+        if [ -n "$OTHER" ]; then
+            wake_round "${other_bin##*/}" "$round"
+            sed -i "s/^${other_bin##*/} $round /other $round /" "$TMP/wake.txt"
+        fi
+    done
+    [ -n "$OTHER" ] && rm -f "$other_bin"
+    echo
+    echo "Wake-ups and CPU on a ${XVFB_SCREEN%x24} X screen, ${WAKE_SECONDS:-5} s each, the range of $rounds rounds"
+    echo "(wake-ups: voluntary and involuntary context switches; a frame: of the whole process)"
+    echo
+    echo "$KINDREL:"
+    wake_table this
+    if [ -n "$OTHER" ]; then
+        echo
+        echo "$OTHER:"
+        wake_table other
+        echo
+        wake_ratio
+    fi
+    echo
+    echo "Each measurement: program round state cpu% wake-ups/s main input timer, cpu% main input timer, fps"
+    cat "$TMP/wake.txt"
+}
+
 echo "Kindrel pace on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo "(cpu %: share of one core, the process's threads together; X cpu %: the Xvfb server's;"
 echo " X p1, X p99: the intervals between frames as they reach the X server)"
+if [ "${SIZES[0]}" = wakeups ]; then
+    XVFB_SCREEN=${WAKE_SCREEN:-1920x1080}x24
+    start_xvfb
+    wakeups
+    exit 0
+fi
 first=1
 for screen in "${SCREEN_SIZES[@]}"; do
     XVFB_SCREEN=${screen}x24
     start_xvfb
-    for s in "${SIZES[@]}"; do
-        case $s in
-        dialog) [ -n "$first" ] && dialog_idle ;;
-        modes) [ -n "$first" ] && mode_rates ;;
-        *) run_size "$s" ;;
-        esac
+    for round in $(seq "${ROUNDS:-1}"); do
+        for s in "${SIZES[@]}"; do
+            case $s in
+            dialog) [ -n "$first" ] && [ "$round" = 1 ] && dialog_idle ;;
+            modes) [ -n "$first" ] && [ "$round" = 1 ] && mode_rates ;;
+            *) run_size "$s" ;;
+            esac
+        done
     done
+    ls "$TMP"/rows-"$XVFB_SCREEN"-*.txt >/dev/null 2>&1 && pace_table "$XVFB_SCREEN"
     kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
     first=

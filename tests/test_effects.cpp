@@ -1,6 +1,7 @@
 // The rules of the eight effects, one cell at a time: the seeding and its
 // wrap, each cooling rule, the update ranges, the scatter and its collisions.
 #include "fire.h"
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <vector>
@@ -290,6 +291,58 @@ TEST(ShortRange, OneRowPassDoesNothing) {
     for (int y = 0; y < 3; y++)
         for (int x = 0; x < 5; x++)
             EXPECT_EQ(g.at(y, x), 42);
+}
+
+// The frame loop draws only from the first row that a step can have made
+// hot; a row above it must be 0 before and after the step. Each effect runs
+// from a hot block placed at several heights (as F11 stamps one), with the
+// real seeds, and the tracked row is checked against a search of the grid.
+TEST(HotRow, TrackedOverStepsOfEveryEffect) {
+    struct Effect {
+        const char *name;
+        void (*step)(const FireRows &, Random &);
+    };
+    // clang-format off
+    const Effect effects[] = {
+        {"rise",      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_rise(f); }},
+        {"Z",         [](const FireRows &f, Random &r) { fire_seed(f, r); fire_z_blend(f); }},
+        {"scatter",   [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_blend(f, r); }},
+        {"T",         [](const FireRows &f, Random &r) { fire_seed(f, r); fire_t_blend(f); }},
+        {"S",         [](const FireRows &f, Random &r) { fire_seed(f, r); fire_s_blend(f); }},
+        {"scatter rise", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_rise(f, r); }},
+        {"pair",      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_pair_blend(f); }},
+        {"block",     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_block_blend(f); }},
+    };
+    // clang-format on
+    for (const Effect &e : effects)
+        for (int block_row : {-1, 0, 1, 5, 30, 57}) {
+            Grid g(70, 60);
+            if (block_row >= 0)
+                for (int y = block_row; y < block_row + 3; y++)
+                    for (int x = 20; x < 26; x++)
+                        g.at(y, x) = 250;
+            Random rnd;
+            int hot = fire_first_hot_row(g.f(), 0);
+            for (int step = 0; step < 80; step++) {
+                std::vector<std::vector<unsigned char>> before = g.cells;
+                e.step(g.f(), rnd);
+                int was = hot;
+                hot = fire_hot_after_step(g.f(), was);
+                ASSERT_EQ(hot, fire_first_hot_row(g.f(), 0)) << e.name << " " << block_row;
+                for (int y = 0; y < std::min(was, hot); y++)
+                    ASSERT_EQ(g.cells[y], before[y]) << e.name << " row " << y;
+            }
+        }
+}
+
+TEST(HotRow, FirstHotRowOfAGrid) {
+    Grid g(13, 4);
+    EXPECT_EQ(fire_first_hot_row(g.f(), 0), 6); // none: Vh + 2
+    g.at(5, 14) = 1;                            // the border counts
+    EXPECT_EQ(fire_first_hot_row(g.f(), 0), 5);
+    g.at(2, 9) = 1; // past the word-sized steps of a row of 15
+    EXPECT_EQ(fire_first_hot_row(g.f(), 0), 2);
+    EXPECT_EQ(fire_first_hot_row(g.f(), 3), 5);
 }
 
 } // namespace

@@ -125,12 +125,16 @@ void FireApp::Play() {
     set_mode_or_fail(myDriver, myWidth, myHeight);
     set_palette(palette[myPalette]);
     InitGraphics();
+    // Every row above hot is 0 in the buffer, and every row above shown_hot
+    // was in the frame presented last: the rows above both need no drawing.
+    int hot = 0, shown_hot = 0;
     for (;;) {
         if (key[KEY_ESC] || i_quit_requested()) break;
         // Read out first: g++ 12 under -fsanitize=undefined checks the index
         // of an indexed member-pointer call in a register it never loaded.
         void (FireApp::*effect)() = effects[myEffect].routine;
         (this->*effect)();
+        hot = fire_hot_after_step(fire_rows(*this), hot);
         if (key[KEY_F9]) ScreenShot();
 
         int oldEffect = myEffect;
@@ -138,9 +142,18 @@ void FireApp::Play() {
             if (key[effects[e].key]) myEffect = e;
         if (myEffect != oldEffect) clear_bitmap(db);
 
-        if (key[KEY_F10]) Setup();
-        if (key[KEY_F11]) Stamp();
-        if (key[KEY_F12]) Particles();
+        if (key[KEY_F10]) {
+            Setup();
+            hot = shown_hot = 0;
+        }
+        if (key[KEY_F11]) {
+            Stamp();
+            hot = 0;
+        }
+        if (key[KEY_F12]) {
+            Particles();
+            hot = 0;
+        }
 
         for (int p = 0; p < 4; p++)
             if (key[KEY_1 + p]) {
@@ -148,8 +161,12 @@ void FireApp::Play() {
                 set_palette(palette[myPalette]);
             }
 
+        // The fades and the dialogs of F9 and F10 start the library's timer;
+        // the fire's own clock needs none.
+        i_stop_timer();
         i_vsync();
-        i_present(db, Vw - 1, Vh - 1);
+        i_present(db, Vw - 1, Vh - 1, hot < shown_hot ? hot : shown_hot);
+        shown_hot = hot;
         log_frame();
     }
     if (the_frame_log) fflush(the_frame_log);

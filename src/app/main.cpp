@@ -7,10 +7,17 @@
 #include <stdlib.h>
 #include <time.h>
 
-static double now_ms() {
+static long long now_ms() {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+// The title's rest, which the close button ends at once, as everything else.
+static void rest_unless_closed(int ms) {
+    long long end = now_ms() + ms;
+    for (long long left = ms; left > 0 && !i_quit_requested(); left = end - now_ms())
+        i_wait_input((int)left);
 }
 
 int main(int, char **) {
@@ -35,11 +42,12 @@ int main(int, char **) {
     set_palette(black_palette);
     blit(backImage.bmp, screen, 0, 0, 0, 0, 320, 200);
     fade_in(backImage.palette, 8);
-    // The close button ends the rest at once, as it ends everything else.
-    for (double end = now_ms() + 2000; now_ms() < end && !i_quit_requested();)
-        rest(5);
+    i_stop_timer();
+    rest_unless_closed(2000);
     if (i_quit_requested()) exit(0);
+    i_start_timer();
     fade_out(8);
+    i_stop_timer();
     if (i_quit_requested()) exit(0);
     backImage.Destroy();
 

@@ -2,6 +2,7 @@
 // the portable path: one cell at a time, each pass reading rows y and y + 1
 // and writing row y - 1, top to bottom, so every read sees the buffer as seeded.
 #include "fire_paths.h"
+#include <string.h>
 
 static inline unsigned char cool(int v) {
     return (unsigned char)(v < 0 ? 0 : v);
@@ -142,6 +143,24 @@ void fire_scatter_codes(Random &rnd, unsigned char *code, int n) {
     code[0] = SCATTER_NONE;
     passes(n).codes(rnd.Words(n), code + 1, n);
     code[n + 1] = code[n + 2] = SCATTER_NONE;
+}
+
+int fire_first_hot_row(const FireRows &f, int from) {
+    fire_check(f);
+    assert(from >= 0);
+    const size_t n = (size_t)f.Vw + 2;
+    for (int y = from; y <= f.Vh + 1; y++) {
+        const unsigned char *r = f.row[y];
+        size_t x = 0;
+        for (; x + 8 <= n; x += 8) {
+            uint64_t cells;
+            memcpy(&cells, r + x, 8);
+            if (cells) return y;
+        }
+        for (; x < n; x++)
+            if (r[x]) return y;
+    }
+    return f.Vh + 2;
 }
 
 void fire_scatter_row(const FireRows &f, int y, const unsigned char *code, bool blend) {

@@ -48,6 +48,20 @@ void fire_s_blend(const FireRows &f);
 void fire_block_blend(const FireRows &f);
 void fire_pair_blend(const FireRows &f);
 
+// The first row from row `from` down (to row Vh + 1) with a cell that is not
+// 0, or Vh + 2 when there is none.
+int fire_first_hot_row(const FireRows &f, int from);
+
+// Where the first hot row is after one step of any effect, given that every
+// row above `hot` was 0 before it: a step moves heat up by at most two rows
+// (row y - 1 is made from rows y and y + 1), so the search starts just
+// above the old one. Rows above the smaller of the two are 0 before and
+// after the step.
+inline int fire_hot_after_step(const FireRows &f, int hot) {
+    int from = (hot < f.Vh - 1 ? hot : f.Vh - 1) - 2; // the seeds are always written
+    return fire_first_hot_row(f, from < 0 ? 0 : from);
+}
+
 // Where a scattered result goes, one code per source cell. Entry x + 1 of a
 // row's codes belongs to source column x; entries 0, Vw + 1 and Vw + 2 are
 // SCATTER_NONE, so that every target column finds three codes.

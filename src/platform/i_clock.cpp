@@ -1,7 +1,7 @@
 // The vertical retrace of the VGA modes, which the desktop does not report:
 // a monotonic clock for the frame loop, and the library timer at the same
-// rate for its own vsync, rest and fades, both at the refresh of the VGA
-// timing that the mode in use stands in for.
+// rate for its own vsync, rest and fades while they run, both at the refresh
+// of the VGA timing that the mode in use stands in for.
 #include "i_system.h"
 #include <allegro.h>
 #include <time.h>
@@ -48,8 +48,18 @@ END_OF_FUNCTION(timer_tick)
 void i_start_timer() {
     LOCK_VARIABLE(timer_ticks);
     LOCK_FUNCTION(timer_tick);
+    install_timer();
     install_int_ex(timer_tick, frame_timer);
     timer_started = true;
+}
+
+// With no user timer installed the library's timer thread still wakes every
+// 27 ms to tick its retrace count, so the whole driver goes, not just the
+// tick; install_int (the dialog manager's, the mouse pointer's) starts it
+// again on its own when it is next needed.
+void i_stop_timer() {
+    timer_started = false;
+    if (timer_driver) remove_timer();
 }
 
 void i_set_refresh(int w, int h) {
@@ -58,7 +68,7 @@ void i_set_refresh(int w, int h) {
         if (t.width == w && t.height == h) lines = t.lines;
     frame_ns = frame_in(1000000000LL, lines);
     long timer = (long)frame_in(TIMERS_PER_SECOND, lines);
-    if (timer != frame_timer && timer_started) install_int_ex(timer_tick, timer);
+    if (timer != frame_timer && timer_started && timer_driver) install_int_ex(timer_tick, timer);
     frame_timer = timer;
 }
 

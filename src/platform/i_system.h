@@ -29,14 +29,17 @@ void i_show_pointer(bool shown);
 int i_set_gfx_mode(int driver, int w, int h);
 
 // Blits the top-left w by h of an 8-bit bitmap to the screen at (0, 0), as
-// blit would, and sends it to the display at once; rows that match the last
-// frame presented are not drawn again.
+// blit would, and sends it to the display at once. The caller vouches that
+// the rows above `from` are the same as in the last frame presented; they
+// are drawn only on a screen that has not shown that frame (after a mode set).
 // Anything else that draws on the screen must be followed by a mode set.
-void i_present(BITMAP *src, int w, int h);
+void i_present(BITMAP *src, int w, int h, int from);
 
-// Starts the library's timer at the refresh of the current mode, after
-// install_timer, so that its own vsync, rest and fades keep the pace.
+// Starts the library's timer (installing it when it is not) at the refresh
+// of the current mode, so that its own vsync, rest and fades keep the pace;
+// i_stop_timer removes it again, thread and all, while nothing needs it.
 void i_start_timer();
+void i_stop_timer();
 
 // The refresh of the VGA timing that a w by h mode stands in for: 70.086 Hz
 // for the 400-line modes, 59.94 Hz for the 480-line ones. Set with the mode.

@@ -1,6 +1,6 @@
 // The VGA-era graphics modes on X11: the DOS drivers refuse under X, so a
 // window (or a full-screen window) takes their place, and the fire is given
-// to the library only where it changed since the last frame.
+// to the library only from the first row that can have changed.
 #include "i_system.h"
 #include "i_window.h"
 #include <X11/Xlib.h>
@@ -42,22 +42,14 @@ int i_install_library() {
     return result;
 }
 
-// What the last i_present put on the screen, row after row of shown_w
-// bytes; shown_w 0 when unknown.
-static unsigned char *shown;
-static size_t shown_room;
-static int shown_w, shown_h;
+// The screen and the size of the last frame presented; a new mode starts
+// from an unknown screen.
 static BITMAP *shown_screen;
+static int shown_w, shown_h;
 
-// A new mode starts from an unknown screen; room for a whole one is made
-// here, so that presenting a frame never allocates.
-static void forget_presented(size_t room) {
+static void forget_presented() {
+    shown_screen = NULL;
     shown_w = shown_h = 0;
-    if (room > shown_room) {
-        free(shown);
-        shown = (unsigned char *)malloc(room);
-        shown_room = shown ? room : 0;
-    }
 }
 
 int i_set_gfx_mode(int driver, int w, int h) {
@@ -76,41 +68,28 @@ int i_set_gfx_mode(int driver, int w, int h) {
         else
             i_window_release();
     }
-    forget_presented(result == 0 ? SCREEN_W * SCREEN_H : 0);
+    forget_presented();
     return result;
 }
 
-static bool row_shown(const unsigned char *row, int y) {
-    return memcmp(row, shown + (size_t)y * shown_w, shown_w) == 0;
-}
-
-// The library converts every pixel it is given to the X visual, so only the
-// band of rows that differ from the last frame is given; the cooled rows
-// above the flames are left as they are.
-void i_present(BITMAP *src, int w, int h) {
+// The library converts every pixel it is given to the X visual, so only
+// the rows from `from` down are given when the screen already shows the
+// ones above; the cooled rows above the flames are left as they are.
+void i_present(BITMAP *src, int w, int h, int from) {
     ASSERT(src && bitmap_color_depth(src) == 8);
     if (w > src->w) w = src->w;
     if (w > SCREEN_W) w = SCREEN_W;
     if (h > src->h) h = src->h;
     if (h > SCREEN_H) h = SCREEN_H;
     if (w <= 0 || h <= 0) return;
-    bool known = shown && shown_screen == screen && shown_w == w && shown_h == h;
-    int top = 0, bottom = h - 1;
-    if (known) {
-        while (top < h && row_shown(src->line[top], top))
-            top++;
-        if (top == h) return;
-        while (row_shown(src->line[bottom], bottom))
-            bottom--;
-    }
-    blit(src, screen, 0, top, 0, top, w, bottom - top + 1);
+    bool known = shown_screen == screen && shown_w == w && shown_h == h;
+    int top = known && from > 0 ? from : 0;
+    if (top >= h) return;
+    blit(src, screen, 0, top, 0, top, w, h - top);
     i_window_flush();
-    if ((size_t)w * h > shown_room) return;
     shown_screen = screen;
     shown_w = w;
     shown_h = h;
-    for (int y = top; y <= bottom; y++)
-        memcpy(shown + (size_t)y * w, src->line[y], w);
 }
 
 bool i_quit_requested() {

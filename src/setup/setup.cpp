@@ -148,7 +148,9 @@ void fire_setup() {
     set_palette(black_palette);
     clear_to_color(screen, 255);
     // Only the backdrop's palette is used: it colours the dialog and its alerts.
+    i_start_timer();
     fade_in(backImage.palette, 8);
+    i_stop_timer();
     backImage.Destroy();
 
     gui_fg_color = 15;
