@@ -346,19 +346,21 @@ mode_rates() {
 
 # --- wake-ups and CPU, thread by thread ---
 
-# "tid context-switches run-ns" for each thread of a process.
+# "tid context-switches run-ns name" for each thread of a process.
 threads_now() { # pid
     local t
     for t in /proc/"$1"/task/*; do
         awk -v tid="${t##*/}" '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ { n += $2 }
-            END { printf "%s %d ", tid, n }' "$t/status" 2>/dev/null && awk '{ print $1 }' "$t/schedstat" 2>/dev/null
+            END { printf "%s %d ", tid, n }' "$t/status" 2>/dev/null &&
+            printf "%s %s\n" "$(awk '{ print $1 }' "$t/schedstat" 2>/dev/null)" "$(cat "$t/comm" 2>/dev/null)"
     done
 }
 
 # One row of $TMP/wake.txt over WAKE_SECONDS: program round state, the CPU
 # share of one core, wake-ups a second of the process and of its main thread,
-# the library's input thread (the first one it starts) and the rest (the
-# library timer, when it runs), the CPU of the same three, and the window's
+# the input thread (Kindrel's own, named kindrel-input, or else the first one
+# the library starts) and the rest (the library timer when it runs, the
+# display watcher, a parked library thread), the CPU of the same three, and the window's
 # ends, which become frames a second once the program has ended and its
 # frame log is whole.
 wake_row() { # program round state
@@ -372,10 +374,11 @@ wake_row() { # program round state
         FNR == NR { w0[$1] = $2; r0[$1] = $3; next }
         { w = $2 - w0[$1]; r = $3 - r0[$1]; if (!($1 in w0)) { w = $2; r = $3 }
           cpu += r; all += w
-          if ($1 == pid) { main += w; main_cpu += r } else { others[$1] = w; others_cpu[$1] = r } }
+          if ($1 == pid) { main += w; main_cpu += r } else { others[$1] = w; others_cpu[$1] = r }
+          if ($4 == "kindrel-input") named = $1 }
         END {
             secs = (t1 - t0) / 1e9; share = 100 / 1e9 / secs
-            first = 0; for (t in others) if (!first || t + 0 < first + 0) first = t
+            first = named; if (!first) for (t in others) if (!first || t + 0 < first + 0) first = t
             for (t in others)
                 if (t == first) { input += others[t]; input_cpu += others_cpu[t] }
                 else { timer += others[t]; timer_cpu += others_cpu[t] }
@@ -438,7 +441,7 @@ wake_table() { # program name
             keep(state " cmain", $10); keep(state " cinput", $11); keep(state " ctimer", $12)
             if ($13 > 0) keep(state " frame", $6 / $13) }
         END {
-            print "| state | CPU, % of a core | CPU: main / library input / library timer | wake-ups a second | a frame | wake-ups: main / library input / library timer |"
+            print "| state | CPU, % of a core | CPU: main / input / timer and others | wake-ups a second | a frame | wake-ups: main / input / timer and others |"
             print "|---|---|---|---|---|---|"
             for (i = 1; i <= n; i++) {
                 s = order[i]

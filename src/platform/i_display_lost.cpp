@@ -57,5 +57,8 @@ void i_watch_display() {
     watching = 1;
     atexit(i_stop_watching_display); // after the library's: runs before it
     pthread_t thread;
-    if (pthread_create(&thread, NULL, watch, display) == 0) pthread_detach(thread);
+    if (pthread_create(&thread, NULL, watch, display) == 0) {
+        pthread_setname_np(thread, "kindrel-watch");
+        pthread_detach(thread);
+    }
 }

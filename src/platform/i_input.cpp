@@ -96,6 +96,7 @@ void i_input_start() {
         wake_pipe[0] = wake_pipe[1] = -1;
         return;
     }
+    pthread_setname_np(input_thread, "kindrel-input"); // for whoever counts its wake-ups
     // The library's thread runs its handlers only while they are enabled:
     // disabled, it sleeps on a condition instead of waking every millisecond.
     _unix_bg_man->disable_interrupts();
