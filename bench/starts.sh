@@ -19,22 +19,6 @@ fail() {
 . "$(dirname "$0")/../tests/e2e/xvfb.sh"
 start_xvfb
 
-BG=$(colour 7)  # faces and the cleared screen
-LO=$(colour 8)  # dark edges
-HI=$(colour 15) # light edges
-shot() {
-    park_pointer
-    cells_shot "$W" "$TMP/shot.png" || return 1
-    convert "$TMP/shot.png" -depth 8 "rgb:$TMP/shot.rgb" || return 1
-    SHOT_W=$(identify -format %w "$TMP/shot.png")
-}
-px() { od -An -tu1 -v -j $((($2 * SHOT_W + $1) * 3)) -N3 "$TMP/shot.rgb" | awk '{ print $1, $2, $3 }'; }
-# The dialog is up when its frames are: the Exit button and both group frames.
-dialog_shown() {
-    [ "$(px 140 170)" = "$HI" ] && [ "$(px 180 190)" = "$LO" ] &&
-        [ "$(px 10 30)" = "$LO" ] && [ "$(px 310 130)" = "$HI" ] && [ "$(px 2 150)" = "$BG" ]
-}
-
 missed=0
 for i in $(seq "$STARTS"); do
     rm -f "$TMP/frames.txt"

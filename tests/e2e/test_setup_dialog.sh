@@ -34,17 +34,6 @@ HI=$(colour 15) # light edges
 
 # --- screenshots ---
 
-# The window's cells, with the pointer parked so that no more than the tip of
-# the dialog's own pointer is in the picture, at the last cell.
-shot() {
-    park_pointer
-    sleep 0.3
-    cells_shot "$W" "$TMP/shot.png" || return 1
-    convert "$TMP/shot.png" -depth 8 "rgb:$TMP/shot.rgb" || return 1
-    SHOT_W=$(identify -format %w "$TMP/shot.png")
-}
-
-px() { od -An -tu1 -v -j $((($2 * SHOT_W + $1) * 3)) -N3 "$TMP/shot.rgb" | awk '{ print $1, $2, $3 }'; }
 
 # Pixels of one colour in a rectangle x y w h.
 count() {
@@ -104,11 +93,6 @@ start() {
     xdotool windowfocus --sync "$W" 2>/dev/null
 }
 
-# The dialog is up when its frames are: the Exit button and both group frames.
-dialog_shown() {
-    [ "$(px 140 170)" = "$HI" ] && [ "$(px 180 190)" = "$LO" ] &&
-        [ "$(px 10 30)" = "$LO" ] && [ "$(px 310 130)" = "$HI" ] && [ "$(px 2 150)" = "$BG" ]
-}
 
 wait_for() { # seconds condition...
     local tries=$(($1 * 4))

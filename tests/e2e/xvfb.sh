@@ -89,3 +89,24 @@ cells_shot() { # window file
     import -window "$1" "$2" 2>/dev/null || return 1
     convert "$2" -crop "${7}x${8}+${5}+${6}" +repage -sample "${3}x${4}!" "$2"
 }
+
+# The window $W's cells, one pixel a cell, with the pointer parked, read back
+# by px as "r g b"; needs $TMP, sets SHOT_W.
+shot() {
+    park_pointer
+    sleep 0.3
+    cells_shot "$W" "$TMP/shot.png" || return 1
+    convert "$TMP/shot.png" -depth 8 "rgb:$TMP/shot.rgb" || return 1
+    SHOT_W=$(identify -format %w "$TMP/shot.png")
+}
+
+px() { od -An -tu1 -v -j $((($2 * SHOT_W + $1) * 3)) -N3 "$TMP/shot.rgb" | awk '{ print $1, $2, $3 }'; }
+
+# The setup dialog is up when its frames are: the Exit button and both group
+# frames, in the backdrop palette's greys.
+dialog_shown() {
+    local bg lo hi
+    bg=$(colour 7) lo=$(colour 8) hi=$(colour 15)
+    [ "$(px 140 170)" = "$hi" ] && [ "$(px 180 190)" = "$lo" ] &&
+        [ "$(px 10 30)" = "$lo" ] && [ "$(px 310 130)" = "$hi" ] && [ "$(px 2 150)" = "$bg" ]
+}
