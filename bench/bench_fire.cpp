@@ -31,7 +31,7 @@ struct Buffer {
         for (int y = 0; y < h + 2; y++)
             rows.push_back(&cells[y * (w + 2)]);
     }
-    FireRows f() { return FireRows{rows.data(), Vw, Vh, line}; }
+    FireRows f() { return FireRows{rows.data(), Vw, Vh, line, 0}; }
 };
 
 // clang-format off

@@ -34,7 +34,7 @@ struct Grid {
             rows.push_back(r.data());
         }
     }
-    FireRows f() { return FireRows{rows.data(), Vw, Vh, line}; }
+    FireRows f() { return FireRows{rows.data(), Vw, Vh, line, 0}; }
     unsigned char &at(int y, int x) { return cells[y][x]; }
 };
 

@@ -52,7 +52,7 @@ struct Grid {
             ASAN_POISON_MEMORY_REGION(r + Vw + 2, b.data() + b.size() - (r + Vw + 2));
         }
     }
-    FireRows f() { return FireRows{rows.data(), Vw, Vh, line.data()}; }
+    FireRows f() { return FireRows{rows.data(), Vw, Vh, line.data(), 0}; }
 
     // Random heat into the cells that no effect writes or that the short
     // ranges leave: the border row, column Vw and the border column.
@@ -175,6 +175,52 @@ TEST_P(FastKernels, LargeGrids) {
     };
     for (auto &s : sizes)
         Compare(s[0], s[1], 3);
+}
+
+// The frame loop tells each step how many top rows hold no heat, from the
+// hot row it tracks, and the step skips them and their draws; it must still
+// give the plain loops' cells and draws. Each grid is cold but for its
+// bottom rows, as a new fire is. At frame 30 both are cleared, as an effect
+// key does, and the tracked row is kept; at frame 50 heat goes in high up,
+// as the sprite puts it, and the row is forgotten.
+TEST_P(FastKernels, StepsBelowTheColdRows) {
+    static const int sizes[][2] = {{640, 480}, {320, 200}, {33, 40}, {5, 9}, {1, 6}, {7, 2}};
+    for (auto &s : sizes)
+        for (const Effect &e : effects) {
+            const int w = s[0], h = s[1];
+            std::mt19937 noise(w + h);
+            Grid fast(w, h, noise);
+            for (int y = 0; y < h - 1; y++)
+                memset(fast.rows[y], 0, w + 2);
+            Grid plain(fast);
+            Random rf;
+            ref::Ring rp;
+            int hot = fire_first_hot_row(fast.f(), 0);
+            for (int frame = 0; frame < 70; frame++) {
+                if (frame == 30)
+                    for (int y = 0; y < h + 2; y++) {
+                        memset(fast.rows[y], 0, w + 2);
+                        memset(plain.rows[y], 0, w + 2);
+                    }
+                if (frame == 50) {
+                    for (int x = 0; x < w; x += 2)
+                        fast.rows[h / 4][x] = plain.rows[h / 4][x] = 200;
+                    hot = 0;
+                }
+                FireRows f = fast.f();
+                f.cold = hot;
+                e.fast(f, rf);
+                e.plain(plain.f(), rp);
+                hot = fire_hot_after_step(fast.f(), hot);
+                ASSERT_EQ(first_difference(fast, plain), "")
+                    << e.name << " at " << w << " x " << h << ", frame " << frame;
+                Random nf = rf;
+                ref::Ring np = rp;
+                for (int k = 0; k < 40; k++)
+                    ASSERT_EQ(nf.Next(), np.Next())
+                        << "draws differ after " << e.name << " at " << w << " x " << h;
+            }
+        }
 }
 
 // The scatter codes from words, where the multiply that stands in for the

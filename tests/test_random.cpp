@@ -37,3 +37,22 @@ TEST(Random, CopiesDrawTheSameFromWhereTheyWere) {
     for (int k = 0; k < 3000; k++)
         ASSERT_EQ(a.Next(), b.Next());
 }
+
+TEST(Random, SkipsAsManyDrawsAsItIsAsked) {
+    // Within the block made, to its end and past it, each power of the
+    // jumps and past the largest one, and a scattered frame's worth.
+    static const long skips[] = {
+        0,    1,    2,     30,     31,     1000,           1024,      1055,          1056,
+        1057, 4096, 65535, 524287, 524288, 524288 + 12345, 640 * 478, 3 * 524288 + 5};
+    Random jumped, drawn;
+    for (long n : skips) {
+        jumped.Skip(n);
+        for (long k = 0; k < n; k++)
+            drawn.Next();
+        const uint32_t *w = jumped.Words(700);
+        for (int k = 0; k < 700; k++)
+            ASSERT_EQ((long)(w[k] >> 1), drawn.Next()) << "after a skip of " << n;
+        for (int k = 0; k < 40; k++)
+            ASSERT_EQ(jumped.Next(), drawn.Next()) << "after a skip of " << n;
+    }
+}

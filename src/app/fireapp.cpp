@@ -17,7 +17,7 @@ FireApp theApp;
 // The fire buffer, checked and handed to the kernels as plain rows.
 static FireRows fire_rows(FireApp &app) {
     ASSERT(app.db && app.db->w == app.Vw + 2 && app.db->h == app.Vh + 2);
-    FireRows f = {app.db->line, app.Vw, app.Vh, app.line};
+    FireRows f = {app.db->line, app.Vw, app.Vh, app.line, app.coldRows};
     return f;
 }
 
@@ -80,6 +80,7 @@ void FireApp::InitGraphics() {
     ASSERT(Vw >= 1 && Vw <= 640 && Vh >= 1);
     if (db) destroy_bitmap(db);
     db = new_fire_buffer(Vw + 2, Vh + 2);
+    coldRows = 0;
 }
 
 void FireApp::Kill() {
@@ -128,6 +129,7 @@ void FireApp::Play() {
     // Every row above hot is 0 in the buffer, and every row above shown_hot
     // was in the frame presented last: the rows above both need no drawing.
     int hot = 0, shown_hot = 0;
+    coldRows = 0;
     for (;;) {
         if (key[KEY_ESC] || i_quit_requested()) break;
         // Read out first: g++ 12 under -fsanitize=undefined checks the index
@@ -161,6 +163,8 @@ void FireApp::Play() {
                 set_palette(palette[myPalette]);
             }
 
+        // The next step need not go through the rows that hold no heat.
+        coldRows = hot;
         // The fades and the dialogs of F9 and F10 start the library's timer;
         // the fire's own clock needs none.
         i_stop_timer();

@@ -41,6 +41,7 @@ class FireApp {
     int myEffect; // 0 to 7, F1 to F8
     int Vw, Vh;   // the effect area
     unsigned char line[640];
+    int coldRows; // the top rows of db that hold no heat (0: not known)
 
     void Init();
     void SetScreen(int vw, int vh, int width, int height, int driver, int pal);

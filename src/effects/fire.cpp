@@ -9,7 +9,7 @@ static inline unsigned char cool(int v) {
 }
 
 static void rise(const FireRows &f) {
-    for (int y = 1; y <= f.Vh; y++) {
+    for (int y = fire_first_row(f); y <= f.Vh; y++) {
         const unsigned char *m = f.row[y];
         unsigned char *out = f.row[y - 1];
         for (int x = 0; x <= f.Vw; x++)
@@ -18,7 +18,7 @@ static void rise(const FireRows &f) {
 }
 
 template <int ROW, int BELOW, int DIV> static void blend(const FireRows &f) {
-    for (int y = 1; y <= f.Vh; y++) {
+    for (int y = fire_first_row(f); y <= f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
         for (int x = 0; x <= f.Vw; x++)
@@ -27,7 +27,7 @@ template <int ROW, int BELOW, int DIV> static void blend(const FireRows &f) {
 }
 
 static void pair_blend(const FireRows &f) {
-    for (int y = 1; y < f.Vh; y++) {
+    for (int y = fire_first_row(f); y < f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
         for (int x = 0; x < f.Vw; x++)

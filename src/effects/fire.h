@@ -13,13 +13,14 @@ struct FireRows {
     unsigned char **row;
     int Vw, Vh;
     unsigned char *line; // the seed line, one seed per column, 640 entries
+    int cold;            // rows 0 to cold - 1 hold only 0 before the step (0: unknown)
 };
 
 enum { FIRE_MAX_WIDTH = 640 };
 
 inline void fire_check(const FireRows &f) {
     assert(f.row && f.line);
-    assert(f.Vw >= 1 && f.Vw <= FIRE_MAX_WIDTH && f.Vh >= 1);
+    assert(f.Vw >= 1 && f.Vw <= FIRE_MAX_WIDTH && f.Vh >= 1 && f.cold >= 0);
     (void)f;
 }
 
@@ -37,6 +38,15 @@ template <class R> void fire_seed(const FireRows &f, R &rnd) {
 
 // The same from the program's own source, its Vw draws taken at once.
 void fire_seed(const FireRows &f, Random &rnd);
+
+// The first row step y of a pass that can change a cell. Row y - 1 is made
+// from rows y and y + 1 alone, or keeps its 0s where a scatter does not aim
+// (0 from 0s is 0 in every pass): rows above the cold ones' last stay 0.
+// The seeds, which go in first, make rows Vh - 1 and Vh hot.
+inline int fire_first_row(const FireRows &f) {
+    int cold = f.cold < f.Vh - 1 ? f.cold : f.Vh - 1;
+    return cold > 2 ? cold - 1 : 1;
+}
 
 // The update passes. The full-range ones (rise and the blends) rewrite rows
 // 0 to Vh - 1 in columns 0 to Vw; the short-range ones rows 0 to Vh - 2 in
@@ -94,7 +104,9 @@ void fire_scatter_row(const FireRows &f, int y, const unsigned char *code, bool 
 template <class R> void fire_scatter_blend(const FireRows &f, R &rnd) {
     fire_check(f);
     unsigned char code[FIRE_CODES];
-    for (int y = 1; y < f.Vh; y++) {
+    int first = fire_first_row(f);
+    skip_draws(rnd, (long)(first - 1) * f.Vw); // the cold rows' draws
+    for (int y = first; y < f.Vh; y++) {
         fire_scatter_codes(rnd, code, f.Vw);
         fire_scatter_row(f, y, code, true);
     }
@@ -103,7 +115,9 @@ template <class R> void fire_scatter_blend(const FireRows &f, R &rnd) {
 template <class R> void fire_scatter_rise(const FireRows &f, R &rnd) {
     fire_check(f);
     unsigned char code[FIRE_CODES];
-    for (int y = 1; y < f.Vh; y++) {
+    int first = fire_first_row(f);
+    skip_draws(rnd, (long)(first - 1) * f.Vw);
+    for (int y = first; y < f.Vh; y++) {
         fire_scatter_codes(rnd, code, f.Vw);
         fire_scatter_row(f, y, code, false);
     }

@@ -68,7 +68,7 @@ template <class L, int DIV> FIRE_LANES static inline typename L::V cool16(typena
 
 template <class L> FIRE_LANES static void rise(const FireRows &f) {
     const typename L::V four = L::splat8(4);
-    for (int y = 1; y <= f.Vh; y++) {
+    for (int y = fire_first_row(f); y <= f.Vh; y++) {
         const unsigned char *m = f.row[y];
         unsigned char *out = f.row[y - 1];
         auto step = [&](int x) FIRE_LANES { L::store(out + x, L::subs8(L::load(m + x), four)); };
@@ -94,7 +94,7 @@ FIRE_LANES static inline typename L::V blend_step(const unsigned char *m, const 
 // aligned, which costs the other blends more than a pair would save them.
 template <class L, int ROW, int BELOW, int DIV> FIRE_LANES static void blend(const FireRows &f) {
     typedef typename L::V V;
-    int y = 1;
+    int y = fire_first_row(f);
     if (ROW == BELOW)
         for (; y < f.Vh; y += 2) {
             const unsigned char *m = f.row[y], *s = f.row[y + 1], *t = f.row[y + 2];
@@ -132,7 +132,7 @@ template <class L, int ROW, int BELOW, int DIV> FIRE_LANES static void blend(con
 
 template <class L> FIRE_LANES static void pair_blend(const FireRows &f) {
     const typename L::V two = L::splat8(2);
-    for (int y = 1; y < f.Vh; y++) {
+    for (int y = fire_first_row(f); y < f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
         auto step = [&](int x) FIRE_LANES {

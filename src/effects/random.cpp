@@ -46,6 +46,63 @@ void Random::Refill() {
     }
 }
 
+// A jump of the generator: its state, the last STATE words made, times a
+// square matrix. M takes the state one word on; power[i] is M to the
+// 2^i, so that a jump by n multiplies by the powers of n's bits, in any order.
+namespace {
+enum { STATE = 31 };  // the words that the next one is made from
+enum { POWERS = 20 }; // up to 2^19 words a jump; a frame's fire draws fewer
+
+struct Jumps {
+    uint32_t power[POWERS][STATE][STATE];
+
+    Jumps() {
+        uint32_t(&m)[STATE][STATE] = power[0];
+        memset(m, 0, sizeof m);
+        for (int i = 0; i < STATE - 1; i++)
+            m[i][i + 1] = 1;                           // each word moves one place down the state
+        m[STATE - 1][0] = m[STATE - 1][STATE - 3] = 1; // the new word: w[k - 31] + w[k - 3]
+        for (int p = 1; p < POWERS; p++)
+            for (int i = 0; i < STATE; i++)
+                for (int j = 0; j < STATE; j++) {
+                    uint32_t sum = 0;
+                    for (int k = 0; k < STATE; k++)
+                        sum += power[p - 1][i][k] * power[p - 1][k][j];
+                    power[p][i][j] = sum;
+                }
+    }
+
+    void Apply(int p, uint32_t *state) const {
+        uint32_t next[STATE];
+        for (int i = 0; i < STATE; i++) {
+            uint32_t sum = 0;
+            for (int j = 0; j < STATE; j++)
+                sum += power[p][i][j] * state[j];
+            next[i] = sum;
+        }
+        memcpy(state, next, sizeof next);
+    }
+};
+} // namespace
+
+void Random::Skip(long n) {
+    assert(n >= 0);
+    if (n <= MADE - next) {
+        next += (int)n;
+        return;
+    }
+    // Past the words made: the block's last LAG words are the state to jump.
+    n -= MADE - next;
+    next = MADE;
+    static const Jumps jumps;
+    uint32_t *state = w + MADE - LAG;
+    const long most = 1L << (POWERS - 1);
+    for (; n >= most; n -= most)
+        jumps.Apply(POWERS - 1, state);
+    for (int p = 0; p < POWERS - 1; p++)
+        if (n & (1L << p)) jumps.Apply(p, state);
+}
+
 int cool_random() {
     return cool_random(theRandom);
 }

@@ -30,6 +30,10 @@ class Random {
         return p;
     }
 
+    // Moves past the next n draws, as n calls of Next would, by jumps of
+    // the generator: a whole frame's draws cost a few matrix products.
+    void Skip(long n);
+
   private:
     enum { LAG = 31, MADE = BATCH + 32 };
     void Refill();
@@ -53,5 +57,15 @@ template <class R> inline int cool_random(R &rnd) {
 }
 
 int cool_random();
+
+// n draws gone by, for any source with Next; the program's own jumps.
+template <class R> void skip_draws(R &rnd, long n) {
+    for (; n > 0; n--)
+        rnd.Next();
+}
+
+inline void skip_draws(Random &rnd, long n) {
+    rnd.Skip(n);
+}
 
 #endif

@@ -424,9 +424,11 @@ void i_window_release() {
     XUNLOCK();
 }
 
+// In the window adopted here each redraw has flushed already: a second flush
+// would only read the connection twice more, every frame.
 void i_window_flush() {
     XLOCK();
-    if (_xwin.display) {
+    if (_xwin.display && !adopted) {
         XFlush(_xwin.display);
         i_input_queued();
     }
