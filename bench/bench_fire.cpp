@@ -145,6 +145,22 @@ void step_and_hot_row(benchmark::State &state, const Effect *e, Size s) {
     }
 }
 
+// As the frame loop runs it: each step told the rows above the hot row,
+// which it skips with their draws.
+void step_from_hot_row(benchmark::State &state, const Effect *e, Size s) {
+    fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
+    Burning b(e, s);
+    int hot = 0;
+    for (auto _ : state) {
+        FireRows f = b.f();
+        f.cold = hot;
+        e->fast(f, b.rnd);
+        hot = fire_hot_after_step(b.f(), hot);
+        benchmark::DoNotOptimize(hot);
+        benchmark::ClobberMemory();
+    }
+}
+
 void step_alone(benchmark::State &state, const Effect *e, Size s) {
     fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
     Burning b(e, s);
@@ -174,6 +190,16 @@ void library_draws(benchmark::State &state) {
         for (int k = 0; k < DRAWS; k++)
             sum += random();
         benchmark::DoNotOptimize(sum);
+    }
+}
+
+// A jump past the draws of 300 rows of 640 cells, the cold top of a
+// scattered fire at 640x480, counted per draw passed.
+enum { SKIPPED = 300 * 640 };
+void skipped_draws(benchmark::State &state) {
+    for (auto _ : state) {
+        bench_random.Skip(SKIPPED);
+        benchmark::DoNotOptimize(bench_random.Next());
     }
 }
 
@@ -257,17 +283,19 @@ void print_table(const Collector &c) {
     }
     printf("\nA step of a burning fire (the fastest path) in microseconds, alone and with the "
            "search for the rows\nto present: the frame compared with the last one and the "
-           "changed band copied, or the first hot\nrow followed:\n\n");
-    printf("%-4s %-8s %9s %16s %16s %9s\n", "fx", "size", "step", "+ compare, copy", "+ hot row",
-           "hot rows");
+           "changed band copied, or the first hot\nrow followed; and with that row followed, "
+           "the step told the cold rows above it, which it skips:\n\n");
+    printf("%-4s %-8s %9s %16s %16s %16s %9s\n", "fx", "size", "step", "+ compare, copy",
+           "+ hot row", "from the hot row", "hot rows");
     for (const Size &s : sizes)
         for (const Effect &e : effects) {
             std::string tail = std::string(" ") + e.name + "/" + size_name(s);
             double alone = c.get("burning step" + tail), cmp = c.get("burning compare" + tail),
-                   hot = c.get("burning hot row" + tail);
+                   hot = c.get("burning hot row" + tail), from = c.get("burning from" + tail);
             Burning b(&e, s);
-            printf("%-4s %-8s %9.2f %16.2f %16.2f %9d\n", e.name, size_name(s).c_str(),
-                   alone / 1000, cmp / 1000, hot / 1000, s.h - fire_first_hot_row(b.f(), 0));
+            printf("%-4s %-8s %9.2f %16.2f %16.2f %16.2f %9d\n", e.name, size_name(s).c_str(),
+                   alone / 1000, cmp / 1000, hot / 1000, from / 1000,
+                   s.h - fire_first_hot_row(b.f(), 0));
         }
     printf("\nOne draw of the random source, in ns:\n");
     const struct {
@@ -280,6 +308,8 @@ void print_table(const Collector &c) {
     };
     for (auto &r : rows)
         printf("  %-28s %6.2f\n", r.label, c.get(r.name) / DRAWS);
+    printf("  %-28s %6.4f (%.2f us for %d draws)\n", "Random::Skip, per draw passed",
+           c.get("skip Random::Skip") / SKIPPED, c.get("skip Random::Skip") / 1000, (int)SKIPPED);
 }
 
 // Every benchmark runs five times for at least 50 ms each.
@@ -310,11 +340,14 @@ int main(int argc, char **argv) {
                                                 step_and_compare, &e, s));
             repeat(benchmark::RegisterBenchmark(("burning hot row" + tail).c_str(),
                                                 step_and_hot_row, &e, s));
+            repeat(benchmark::RegisterBenchmark(("burning from" + tail).c_str(), step_from_hot_row,
+                                                &e, s));
         }
     repeat(benchmark::RegisterBenchmark("draw Random::Next", draws<Random>, &bench_random));
     repeat(benchmark::RegisterBenchmark("draw Random::Words", word_draws));
     repeat(benchmark::RegisterBenchmark("draw plain ring", draws<ref::Ring>, &bench_ring));
     repeat(benchmark::RegisterBenchmark("draw random()", library_draws));
+    repeat(benchmark::RegisterBenchmark("skip Random::Skip", skipped_draws));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Collector c;
