@@ -22,15 +22,23 @@
 # change), both run in turn in every round on the same X server, and the
 # fire's CPU at 640x480 as a share of the other's.
 #
+# And, with the other program run at the same time as this one, both in the
+# fire at 640x480 full screen on the same X server, each effect's CPU of the
+# two over the same seconds, and this one's as a share of the other's: the
+# machine moves from one measurement to the next by as much as a change
+# does, and what it does to one of them at once it does to the other.
+#
 # Usage: pace.sh PATH/TO/kindrel [PART...]   PART is 320x200 or 640x480 (a
 #        fire of that size), dialog or modes; all four when none is given.
 #        pace.sh PATH/TO/kindrel wakeups [PATH/TO/other-kindrel]
+#        pace.sh PATH/TO/kindrel side PATH/TO/other-kindrel
 #        SCREENS (default "1024x768 1920x1080"), WARMUP and SECONDS_PER_EFFECT
 #        in the environment override the X screens and the 2 and 10 seconds,
 #        IDLE_SECONDS the 5 seconds of each dialog measurement, ROUNDS the
 #        fires measured once on each screen (after them, a table of the
 #        ranges); for wakeups, ROUNDS (3), WAKE_SCREEN (1920x1080) and
-#        WAKE_SECONDS (5).
+#        WAKE_SECONDS (5); for side, ROUNDS (5), WAKE_SCREEN and
+#        SIDE_SECONDS (10).
 set -u
 
 KINDREL=${1:?usage: pace.sh PATH/TO/kindrel [320x200] [640x480]}
@@ -38,9 +46,10 @@ shift
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(320x200 640x480 dialog modes)
 OTHER=
-if [ "${SIZES[0]}" = wakeups ]; then
+if [ "${SIZES[0]}" = wakeups ] || [ "${SIZES[0]}" = side ]; then
     OTHER=${SIZES[1]:-}
-    SIZES=(wakeups)
+    SIZES=("${SIZES[0]}")
+    [ -n "$OTHER" ] || [ "${SIZES[0]}" = wakeups ] || { echo "pace.sh: side needs the other program" >&2; exit 1; }
     [ -z "$OTHER" ] || [ -x "$OTHER" ] || { echo "pace.sh: no program at $OTHER" >&2; exit 1; }
 fi
 read -r -a SCREEN_SIZES <<<"${SCREENS:-1024x768 1920x1080}"
@@ -63,7 +72,7 @@ done
 [ -x "$KINDREL" ] || fail "no program at $KINDREL"
 [ -x "$WATCH" ] || fail "no damage_watch at $WATCH (set DAMAGE_WATCH)"
 for s in "${SIZES[@]}"; do
-    case $s in 320x200 | 640x480 | dialog | modes | wakeups) ;; *) fail "no such part: $s (320x200, 640x480, dialog, modes or wakeups)" ;; esac
+    case $s in 320x200 | 640x480 | dialog | modes | wakeups | side) ;; *) fail "no such part: $s (320x200, 640x480, dialog, modes, wakeups or side)" ;; esac
 done
 
 # --- driving the program ---
@@ -92,11 +101,13 @@ retype() { # y text: into the dialog's field on that line, after what it holds
     for ((i = 0; i < ${#2}; i++)); do hold "${2:i:1}"; done
 }
 
-# The window of the fire once its mode has the given size.
+# The window of the fire once its mode has the given size; not the window
+# OTHER_W, which another program runs in.
 fire_window() { # width height
     local id
     for _ in $(seq 80); do
         for id in $(xdotool search --name '^Kindrel$' 2>/dev/null); do
+            [ "$id" = "${OTHER_W:-}" ] && continue
             if [ "$(mode_size "$id")" = "$1 $2" ]; then
                 W=$id
                 return 0
@@ -140,7 +151,15 @@ start_to_dialog() {
     (cd "$BIN" && KINDREL_FRAME_LOG="$TMP/frames.txt" exec "./${PROGRAM:-kindrel}" </dev/null \
         >"$TMP/stdout.txt" 2>"$TMP/stderr.txt") &
     APP_PID=$!
-    W=$(timeout 15 xdotool search --sync --name '^Kindrel$' | head -n1)
+    W=
+    local id
+    for _ in $(seq 60); do
+        for id in $(xdotool search --name '^Kindrel$' 2>/dev/null); do
+            [ "$id" = "${OTHER_W:-}" ] || W=$id
+        done
+        [ -n "$W" ] && break
+        sleep 0.25
+    done
     [ -n "$W" ] || fail "no Kindrel window appeared"
     wait_dialog
 }
@@ -455,6 +474,90 @@ wake_ratio() {
         }' "$TMP/wake.txt"
 }
 
+# --- two programs at once ---
+
+# The run time of all of a process's threads so far, in ns.
+process_ns() { # pid
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'
+}
+
+# Takes a program started by start_to_dialog to the fire at 640x480.
+to_640x480() {
+    click 25 114 # the "640x480" radio button
+    retype 53 640
+    retype 68 480
+    click 160 180 # Exit
+    fire_window 640 480 || fail "no fire window of 640 x 480 after the setup"
+}
+
+side_by_side() {
+    local rounds=${ROUNDS:-5} secs=${SIDE_SECONDS:-10} other_bin other_pid other_w this_pid this_w
+    local round n a0 a1 b0 b1 t0 t1
+    other_bin="$BIN/.pace-other-$$"
+    cp "$OTHER" "$other_bin" || fail "cannot copy $OTHER beside $KINDREL"
+    PROGRAM=${other_bin##*/}
+    start_to_dialog
+    to_640x480
+    other_pid=$APP_PID other_w=$W
+    mv "$TMP/frames.txt" "$TMP/frames-other.txt"
+    PROGRAM='' OTHER_W=$other_w
+    start_to_dialog
+    to_640x480
+    this_pid=$APP_PID this_w=$W
+    : >"$TMP/side.txt"
+    for round in $(seq "$rounds"); do
+        # each is on top in turn: the X server draws the one below for nothing
+        if [ $((round % 2)) = 1 ]; then xdotool windowraise "$other_w"; else xdotool windowraise "$this_w"; fi
+        for n in 1 2 3 4 5 6 7 8; do
+            W=$other_w
+            hold "F$n" 0.3
+            W=$this_w
+            hold "F$n" 0.3
+            sleep "$WARMUP"
+            a0=$(process_ns "$this_pid") b0=$(process_ns "$other_pid") t0=$(now_ns)
+            sleep "$secs"
+            a1=$(process_ns "$this_pid") b1=$(process_ns "$other_pid") t1=$(now_ns)
+            echo "$round FX$n $((a1 - a0)) $((b1 - b0)) $((t1 - t0))" >>"$TMP/side.txt"
+        done
+    done
+    for W in "$this_w" "$other_w"; do hold Escape 0.6; done
+    for _ in $(seq 20); do
+        kill -0 "$this_pid" 2>/dev/null || kill -0 "$other_pid" 2>/dev/null || break
+        sleep 0.25
+    done
+    kill "$this_pid" "$other_pid" 2>/dev/null
+    wait "$this_pid" "$other_pid" 2>/dev/null
+    APP_PID='' OTHER_W=''
+    rm -f "$other_bin"
+    echo
+    echo "Side by side at 640x480, full screen on a ${XVFB_SCREEN%x24} X screen: $KINDREL and"
+    echo "$OTHER at the same time, $secs s an effect, $rounds rounds (CPU: % of a core, all threads)"
+    echo
+    awk '
+        function sort(a, n,   i, j, v) { for (i = 2; i <= n; i++) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v } }
+        function range(a, n, f) { return sprintf(f, a[1]) (sprintf(f, a[1]) == sprintf(f, a[n]) ? "" : "–" sprintf(f, a[n])) }
+        { e = $2; if (!(e in n)) order[++effects] = e
+          k = ++n[e]; this[e, k] = 100 * $3 / $5; other[e, k] = 100 * $4 / $5; share[e, k] = 100 * $3 / $4
+          all_this[$1] += $3; all_other[$1] += $4; rounds[$1] = 1 }
+        END {
+            print "| effect | this program, CPU % | the other, CPU % | this as % of the other: median | range |"
+            print "|---|---|---|---|---|"
+            for (i = 1; i <= effects; i++) {
+                e = order[i]; m = n[e]
+                for (k = 1; k <= m; k++) { a[k] = this[e, k]; b[k] = other[e, k]; c[k] = share[e, k] }
+                sort(a, m); sort(b, m); sort(c, m)
+                printf "| %s | %s | %s | %.0f | %s |\n", e, range(a, m, "%.2f"), range(b, m, "%.2f"),
+                       (m % 2 ? c[(m + 1) / 2] : (c[m / 2] + c[m / 2 + 1]) / 2), range(c, m, "%.0f")
+            }
+            m = 0; for (r in rounds) c[++m] = 100 * all_this[r] / all_other[r]
+            sort(c, m)
+            printf "| all eight | | | %.0f | %s |\n", (m % 2 ? c[(m + 1) / 2] : (c[m / 2] + c[m / 2 + 1]) / 2), range(c, m, "%.0f")
+        }' "$TMP/side.txt"
+    echo
+    echo "Each measurement: round effect this-ns other-ns wall-ns"
+    cat "$TMP/side.txt"
+}
+
 wakeups() {
     local round rounds=${ROUNDS:-3} other_bin
     : >"$TMP/wake.txt"
@@ -493,10 +596,10 @@ wakeups() {
 echo "Kindrel pace on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo "(cpu %: share of one core, the process's threads together; X cpu %: the Xvfb server's;"
 echo " X p1, X p99: the intervals between frames as they reach the X server)"
-if [ "${SIZES[0]}" = wakeups ]; then
+if [ "${SIZES[0]}" = wakeups ] || [ "${SIZES[0]}" = side ]; then
     XVFB_SCREEN=${WAKE_SCREEN:-1920x1080}x24
     start_xvfb
-    wakeups
+    if [ "${SIZES[0]}" = side ]; then side_by_side; else wakeups; fi
     exit 0
 fi
 first=1
