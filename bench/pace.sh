@@ -478,7 +478,7 @@ wake_ratio() {
 
 # The run time of all of a process's threads so far, in ns.
 process_ns() { # pid
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'
 }
 
 # Takes a program started by start_to_dialog to the fire at 640x480.
