@@ -40,9 +40,10 @@ template <class R> void fire_seed(const FireRows &f, R &rnd) {
 void fire_seed(const FireRows &f, Random &rnd);
 
 // The first row step y of a pass that can change a cell. Row y - 1 is made
-// from rows y and y + 1 alone, or keeps its 0s where a scatter does not aim
-// (0 from 0s is 0 in every pass): rows above the cold ones' last stay 0.
-// The seeds, which go in first, make rows Vh - 1 and Vh hot.
+// from rows y and y + 1 alone (a scatter keeps the old cells where no source
+// aims), and every pass makes 0s of 0s: while rows y - 1 to y + 1 are cold,
+// the step leaves them so. The seeds, which go in first, heat rows Vh - 1
+// and Vh.
 inline int fire_first_row(const FireRows &f) {
     int cold = f.cold < f.Vh - 1 ? f.cold : f.Vh - 1;
     return cold > 2 ? cold - 1 : 1;
