@@ -26,7 +26,9 @@
 # fire at 640x480 full screen on the same X server, each effect's CPU of the
 # two over the same seconds, and this one's as a share of the other's: the
 # machine moves from one measurement to the next by as much as a change
-# does, and what it does to one of them at once it does to the other.
+# does, and what it does to one of them at once it does to the other. After
+# them, what a frame's sleep and its write that wakes the X server cost any
+# program here (wake_cost, beside damage_watch).
 #
 # Usage: pace.sh PATH/TO/kindrel [PART...]   PART is 320x200 or 640x480 (a
 #        fire of that size), dialog or modes; all four when none is given.
@@ -57,6 +59,7 @@ WARMUP=${WARMUP:-2}
 MEASURE=${SECONDS_PER_EFFECT:-10}
 BIN=$(cd "$(dirname "$KINDREL")" && pwd)
 WATCH=${DAMAGE_WATCH:-$BIN/../bench/damage_watch}
+WATCH_DIR=$(dirname "$WATCH")
 TMP=$(mktemp -d /tmp/kindrel-pace.XXXXXX)
 . "$(dirname "$0")/../tests/e2e/xvfb.sh"
 
@@ -553,6 +556,11 @@ side_by_side() {
             sort(c, m)
             printf "| all eight | | | %.0f | %s |\n", (m % 2 ? c[(m + 1) / 2] : (c[m / 2] + c[m / 2 + 1]) / 2), range(c, m, "%.0f")
         }' "$TMP/side.txt"
+    if [ -x "$WATCH_DIR/wake_cost" ]; then
+        echo
+        echo "What a frame's two wake-ups cost any program on this machine (wake_cost, three runs):"
+        for _ in 1 2 3; do "$WATCH_DIR/wake_cost"; done
+    fi
     echo
     echo "Each measurement: round effect this-ns other-ns wall-ns"
     cat "$TMP/side.txt"
