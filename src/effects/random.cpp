@@ -1,6 +1,6 @@
 // The C library's random() before its first call: the additive feedback
 // generator of degree 31 and gap 3, seeded with 1, with the first 310 words
-// thrown away. Words are made a block at a time.
+// thrown away. Words are made a block at a time, and skipped by jumps.
 #include "random.h"
 #include <string.h>
 
