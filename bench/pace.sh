@@ -297,8 +297,9 @@ MODES=(
 )
 
 # One row from the frames logged between two instants: frames per second
-# against the mode's refresh, and the median and p99 intervals against its
-# period; "yes" when the rate is within 0.5 % and p99 within 1 ms.
+# (the slope of their times) against the mode's refresh, and the median and
+# p99 intervals against its period; "yes" when the rate is within 0.5 % and
+# p99 within 1 ms.
 mode_report() { # mode lines t0 t1 app_ticks
     awk -v name="$1" -v lines="$2" -v t0="$3" -v t1="$4" -v app="$5" -v tick="$TICK" '
         $1 >= t0 && $1 <= t1 { t[n++] = $1 }
@@ -309,7 +310,11 @@ mode_report() { # mode lines t0 t1 app_ticks
             m = n - 1
             for (i = 2; i <= m; i++) { v = d[i]; for (j = i - 1; j >= 1 && d[j] > v; j--) d[j + 1] = d[j]; d[j + 1] = v }
             p50 = d[int(0.50 * m + 0.999999)]; p99 = d[int(0.99 * m + 0.999999)]
-            fps = m / ((t[n - 1] - t[0]) / 1e9)
+            # the slope of a line through every frame time, which one frame
+            # logged late at either end of the window does not move
+            for (i = 0; i < n; i++) { si += i; st += t[i] - t[0] }
+            for (i = 0; i < n; i++) { sii += (i - si / n) ^ 2; sit += (i - si / n) * (t[i] - t[0] - st / n) }
+            fps = 1e9 * sii / sit
             off = 100 * (fps / hz - 1); late = p99 - period
             ok = (off < 0.5 && off > -0.5 && late < 1 && late > -1) ? "yes" : "NO"
             printf "%-8s %8.3f %6d %8.3f %+7.3f %8.3f %8.3f %8.3f %+8.3f %7.2f %5s\n", name, hz, n, fps,
