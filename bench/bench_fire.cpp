@@ -133,27 +133,15 @@ void step_and_compare(benchmark::State &state, const Effect *e, Size s) {
     }
 }
 
-void step_and_hot_row(benchmark::State &state, const Effect *e, Size s) {
-    fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
-    Burning b(e, s);
-    int hot = 0;
-    for (auto _ : state) {
-        e->fast(b.f(), b.rnd);
-        hot = fire_hot_after_step(b.f(), hot);
-        benchmark::DoNotOptimize(hot);
-        benchmark::ClobberMemory();
-    }
-}
-
-// As the frame loop runs it: each step told the rows above the hot row,
-// which it skips with their draws.
-void step_from_hot_row(benchmark::State &state, const Effect *e, Size s) {
+// With the hot row followed; told_cold: as the frame loop runs it, each step
+// told the rows above that row, which it skips with their draws.
+void step_and_hot_row(benchmark::State &state, const Effect *e, Size s, bool told_cold) {
     fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
     Burning b(e, s);
     int hot = 0;
     for (auto _ : state) {
         FireRows f = b.f();
-        f.cold = hot;
+        f.cold = told_cold ? hot : 0;
         e->fast(f, b.rnd);
         hot = fire_hot_after_step(b.f(), hot);
         benchmark::DoNotOptimize(hot);
@@ -339,9 +327,9 @@ int main(int argc, char **argv) {
             repeat(benchmark::RegisterBenchmark(("burning compare" + tail).c_str(),
                                                 step_and_compare, &e, s));
             repeat(benchmark::RegisterBenchmark(("burning hot row" + tail).c_str(),
-                                                step_and_hot_row, &e, s));
-            repeat(benchmark::RegisterBenchmark(("burning from" + tail).c_str(), step_from_hot_row,
-                                                &e, s));
+                                                step_and_hot_row, &e, s, false));
+            repeat(benchmark::RegisterBenchmark(("burning from" + tail).c_str(), step_and_hot_row,
+                                                &e, s, true));
         }
     repeat(benchmark::RegisterBenchmark("draw Random::Next", draws<Random>, &bench_random));
     repeat(benchmark::RegisterBenchmark("draw Random::Words", word_draws));

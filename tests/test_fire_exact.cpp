@@ -81,6 +81,16 @@ std::string first_difference(const Grid &a, const Grid &b) {
     return "";
 }
 
+// The first of the next 40 draws where the two sources differ, or -1; drawn
+// from copies, so that neither source moves.
+int first_different_draw(const Random &fast, const ref::Ring &plain) {
+    Random f = fast;
+    ref::Ring p = plain;
+    for (int k = 0; k < 40; k++)
+        if (f.Next() != p.Next()) return k;
+    return -1;
+}
+
 // One frame of an effect, the fast way and the plain way with the plain
 // generator.
 struct Effect {
@@ -147,11 +157,8 @@ class FastKernels : public testing::TestWithParam<FirePath> {
                 e.plain(plain.f(), rp);
                 ASSERT_EQ(first_difference(fast, plain), "")
                     << e.name << " at " << w << " x " << h << ", frame " << frame;
-                Random nf = rf;
-                ref::Ring np = rp;
-                for (int k = 0; k < 40; k++)
-                    ASSERT_EQ(nf.Next(), np.Next())
-                        << "draws differ after " << e.name << " at " << w << " x " << h;
+                ASSERT_EQ(first_different_draw(rf, rp), -1)
+                    << "draws differ after " << e.name << " at " << w << " x " << h;
                 std::mt19937 paint(frame);
                 fast.paint_borders(paint);
                 paint.seed(frame);
@@ -214,11 +221,8 @@ TEST_P(FastKernels, StepsBelowTheColdRows) {
                 hot = fire_hot_after_step(fast.f(), hot);
                 ASSERT_EQ(first_difference(fast, plain), "")
                     << e.name << " at " << w << " x " << h << ", frame " << frame;
-                Random nf = rf;
-                ref::Ring np = rp;
-                for (int k = 0; k < 40; k++)
-                    ASSERT_EQ(nf.Next(), np.Next())
-                        << "draws differ after " << e.name << " at " << w << " x " << h;
+                ASSERT_EQ(first_different_draw(rf, rp), -1)
+                    << "draws differ after " << e.name << " at " << w << " x " << h;
             }
         }
 }
