@@ -4,11 +4,11 @@
 // the thread that sees it ends the process itself, touching neither X nor the
 // library. A watcher on a connection of its own sees the window destroyed.
 #include "i_ending.h"
+#include "i_private.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
 #include <pthread.h>
 #include <stdlib.h>
-#include <xalleg.h>
 
 static const char WINDOW_GONE[] = "kindrel: the window was destroyed by another program";
 

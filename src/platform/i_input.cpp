@@ -3,6 +3,7 @@
 // thread of ours sleeps on the connection instead, handing each event to
 // the library's input handler as it comes. The dialogs sleep until it has.
 #include "i_input.h"
+#include "i_private.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
 #include <errno.h>
@@ -12,7 +13,6 @@
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
-#include <xalleg.h>
 
 // Another thread's Xlib call can read events off the connection into Xlib's
 // queue while the input thread sleeps; whoever sees that wakes it through
