@@ -14,11 +14,11 @@
 
 #include <allegro.h>
 
-// The structures below are laid out as 4.4 lays them out: another version
-// would build and then misbehave, so it does not build.
+// The platform files reach into the private X11 window, timer queue and
+// dialog state as 4.4 lays them out: another version would build and then
+// misbehave, so it does not build.
 #if !defined(ALLEGRO_VERSION) || ALLEGRO_VERSION != 4 || ALLEGRO_SUB_VERSION != 4
-#error                                                                                             \
-    "Kindrel needs Allegro 4.4.x: src/platform reaches into the private X11 window, timer queue and dialog state of 4.4, which other versions lay out differently"
+#error "Kindrel needs Allegro 4.4.x: its platform layer uses 4.4's private structures"
 #endif
 
 #include <xalleg.h>
