@@ -1,9 +1,8 @@
 // Kindrel's icon on the library's window in place of the library's own: as
 // _NET_WM_ICON at the sizes of title bars and task switchers, and as the
 // pixmap and mask of WM_HINTS for window managers that read only those.
+#include "i_icon.h"
 #include "i_private.h"
-#include "i_video.h"
-#include "i_window.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <allegro.h>
