@@ -4,6 +4,7 @@
 // without following links and used only when it is the very file checked.
 #include "safe_write.h"
 
+#include <assert.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -12,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -69,14 +71,17 @@ bool refuses_removal(const std::string &folder) {
     return refuses;
 }
 
-// A free name for a temporary file in folder, ".kindrel-" and six letters.
+// A name for a temporary file in folder, ".kindrel-" and six random letters;
+// the caller tries again while one is taken.
 std::string temporary_name(const std::string &folder) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[6] = {};
-    if (getrandom(random, sizeof random, 0) != (ssize_t)sizeof random) {
-        for (unsigned char &r : random)
-            r = (unsigned char)(getpid() + (&r - random) * 7);
-    }
+    unsigned char random[6];
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Without the kernel's random bytes, the clock's nanoseconds will do.
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != (ssize_t)sizeof random)
+        for (size_t i = 0; i < sizeof random; i++)
+            random[i] = (unsigned char)((now.tv_nsec >> (5 * i)) ^ getpid());
     std::string name = folder + "/.kindrel-";
     for (unsigned char r : random)
         name += letters[r % (sizeof letters - 1)];
@@ -264,6 +269,7 @@ const WriteGuards no_write_guards = {no_path, nothing, nothing};
 // remove from, goes through a temporary file where the copy can keep
 // everything of the old one; any other existing file is written in place.
 int write_file_safely(const WriteTarget &t, const Bytes &bytes, const WriteGuards &guards) {
+    assert(!t.path.empty() && !t.folder.empty() && guards.remove_on_quit);
     if (!t.exists) return write_through_temporary(t, bytes, guards);
     if (t.st.st_nlink == 1 && access(t.folder.c_str(), W_OK | X_OK) == 0 &&
         !refuses_removal(t.folder)) {

@@ -19,7 +19,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

@@ -218,6 +218,17 @@ def two_part(kindrel, glyphs):
         shutil.rmtree(folder)
 
 
+def fill(path):
+    """A file that takes all the room left on its disk."""
+    try:
+        with open(path, "wb") as filler:
+            while True:
+                filler.write(b"\0" * 4096)
+                filler.flush()
+    except OSError:
+        pass
+
+
 def disks_part(kindrel, glyphs):
     """As root: an in-place save on ext2, which has no fallocate, and saves in
     an append-only folder, which keeps every file made in it."""
@@ -264,6 +275,19 @@ def disks_part(kindrel, glyphs):
                     check(lines is None and is_picture(f("ext2", "link-" + name)) and
                           os.stat(f("ext2", name)).st_ino == inode[f("ext2", name)],
                           "on ext2, without fallocate, %s is written in place (%s)" % (name, lines))
+                # the disk full: the part beyond the old end, written first,
+                # fails, and the old picture stays
+                with open(f("ext2", "tight.pcx"), "wb") as o:
+                    o.write(OLD)
+                os.link(f("ext2", "tight.pcx"), f("ext2", "link-tight.pcx"))
+                fill(f("ext2", "filler"))
+                lines = s.shoot("ext2/tight.pcx")
+                check(lines and QUESTION in lines, "ext2 full, tight.pcx: the question")
+                lines = s.answer("Overwrite")
+                check(lines and FAILED in lines and "no space left" in lines,
+                      "ext2 full: \"Could not save\", \"no space left\" (%s)" % lines)
+                check(s.answer("Ok") is None and contents(f("ext2", "tight.pcx")) == OLD,
+                      "ext2 full: Ok, the fire is back, and the old picture is whole")
                 lines = s.shoot("append/old.pcx")
                 check(lines and QUESTION in lines, "append-only folder: the question")
                 check(s.answer("Overwrite") is None and is_picture(f("append", "old.pcx")) and
