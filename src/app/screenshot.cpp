@@ -6,7 +6,7 @@
 #include "actions.h"
 #include "at_rest.h"
 #include "datafiles.h"
-#include "i_system.h"
+#include "i_ending.h"
 #include "picture_file.h"
 #include "safe_write.h"
 #include "setup.h"
