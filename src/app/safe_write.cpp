@@ -227,6 +227,19 @@ int reserve(int fd, off_t size, bool *reserved) {
     return errno;
 }
 
+// The part of bytes beyond the file's old end, where no room could be
+// reserved: a full disk fails here, before a byte of the old picture changes,
+// and the old length is put back.
+int write_beyond_the_end(int fd, const Bytes &bytes, off_t old_size) {
+    int err = lseek(fd, old_size, SEEK_SET) < 0 ? errno : 0;
+    if (!err) err = write_all(fd, bytes.data() + old_size, bytes.size() - (size_t)old_size);
+    if (err) {
+        int put_back = ftruncate(fd, old_size); // the first error is the one to tell
+        (void)put_back;
+    }
+    return err;
+}
+
 // Into the file itself, which so keeps its inode, links, owner and mode. Its
 // room is reserved first, so that a full disk fails before a byte of the old
 // picture is overwritten; where the disk cannot reserve, the part beyond the
@@ -244,10 +257,7 @@ int write_in_place(const WriteTarget &t, const Bytes &bytes, const WriteGuards &
     size_t head = bytes.size();
     if (!err && !reserved && (off_t)head > st.st_size) {
         head = (size_t)st.st_size;
-        if (lseek(fd, st.st_size, SEEK_SET) < 0) err = errno;
-        if (!err) err = write_all(fd, bytes.data() + head, bytes.size() - head);
-        if (err && ftruncate(fd, st.st_size) != 0) {
-        }
+        err = write_beyond_the_end(fd, bytes, st.st_size);
     }
     if (!err && lseek(fd, 0, SEEK_SET) < 0) err = errno;
     if (!err) {
