@@ -4,8 +4,8 @@
 // The writing itself, which keeps the old picture until the new one is whole, is
 // safe_write's.
 #include "actions.h"
-#include "at_rest.h"
 #include "datafiles.h"
+#include "i_dialogs.h"
 #include "i_ending.h"
 #include "picture_file.h"
 #include "safe_write.h"
