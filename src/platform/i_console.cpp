@@ -1,12 +1,10 @@
-// The standard streams and the text console before the library starts,
-// through termios, and the ways out that skip the exit handlers (the quit
-// signals, a lost display), which leave the terminal as it was, take back a
-// half-written file and wait for a file being rewritten in place.
-#include "i_system.h"
-#include <allegro.h>
+// The standard streams and the text console before the library starts, through
+// termios: the usage screen printed and one key read in the terminal's raw modes,
+// which are put back after the key, after a stop and at any ending.
+#include "i_console.h"
+#include <atomic>
 #include <errno.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -14,7 +12,7 @@
 #include <unistd.h>
 
 static struct termios saved_termios;
-static volatile sig_atomic_t termios_saved = 0;
+static std::atomic<bool> termios_saved{false};
 
 // Each closed descriptor is the lowest free one when its turn comes, so
 // /dev/null opens on it.
@@ -73,7 +71,7 @@ static void raw_key() {
     unsigned char c;
     struct termios raw;
     tcgetattr(STDIN_FILENO, &saved_termios);
-    termios_saved = 1;
+    termios_saved = true;
     raw = saved_termios;
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
@@ -93,7 +91,7 @@ static void raw_key() {
         if (n >= 0 || errno != EINTR) break;
     }
     if (!in_background()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    termios_saved = 0;
+    termios_saved = false;
 
     sigaction(SIGTTIN, &old_ttin, NULL);
     sigaction(SIGCONT, &old_cont, NULL);
@@ -116,81 +114,6 @@ void i_console_getkey() {
     sigprocmask(SIG_SETMASK, &old, NULL);
 }
 
-// The terminal as it was, and no half-written file: what any way out that
-// skips the exit handlers owes the user. Safe in a signal handler.
-static const char *volatile half_written = NULL;
-
-void i_remove_on_signal(const char *path) {
-    half_written = path;
-}
-
-// A file being rewritten in place, by the thread that holds the quit signals
-// and the lost display's end off until it is whole; 0 for none.
-static volatile pid_t holder = 0;
-static const int quit_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-static sigset_t quit_signal_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : quit_signals)
-        sigaddset(&set, sig);
-    return set;
-}
-
-// The holder blocks the quit signals, so they reach another thread, which
-// waits here for the rewrite to finish: 5 s at most, as it takes milliseconds
-// and a stuck disk must not keep the program from ending.
-static void wait_for_rewrite() {
-    struct timespec step = {0, 2000000};
-    for (int i = 0; i < 2500 && holder && holder != gettid(); i++)
-        nanosleep(&step, NULL);
-}
-
-void i_hold_ending() {
-    sigset_t set = quit_signal_set();
-    pthread_sigmask(SIG_BLOCK, &set, NULL);
-    holder = gettid();
-}
-
-// A signal that came meanwhile and found no other thread is taken here, as
-// the mask opens.
-void i_release_ending() {
-    holder = 0;
-    sigset_t set = quit_signal_set();
-    pthread_sigmask(SIG_UNBLOCK, &set, NULL);
-}
-
-static void leave_things_as_they_were() {
-    wait_for_rewrite();
+void i_console_restore() {
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    if (const char *path = half_written) unlink(path);
-}
-
-// Only the first of several threads that fail at once does the ending; the
-// others wait for it, so that the line is written once and the status is 1.
-void i_end_at_once(const char *line) {
-    static volatile sig_atomic_t ending = 0;
-    if (__atomic_exchange_n(&ending, 1, __ATOMIC_SEQ_CST))
-        for (;;)
-            pause();
-    leave_things_as_they_were();
-    if (write(STDERR_FILENO, line, strlen(line)) < 0 || write(STDERR_FILENO, "\n", 1) < 0) {
-    }
-    _exit(1);
-}
-
-// Then the default action of the signal; the window goes with the process.
-static void quit_signal(int sig) {
-    leave_things_as_they_were();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void i_install_quit_handlers() {
-    for (int sig : quit_signals) {
-        struct sigaction sa;
-        memset(&sa, 0, sizeof sa);
-        sa.sa_handler = quit_signal;
-        sigaction(sig, &sa, NULL);
-    }
 }

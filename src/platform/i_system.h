@@ -4,6 +4,9 @@
 #ifndef KINDREL_I_SYSTEM_H
 #define KINDREL_I_SYSTEM_H
 
+#include "i_console.h"
+#include "i_ending.h"
+
 struct BITMAP;
 
 // Why no graphics can be shown here (no display to open), or NULL.
@@ -47,37 +50,6 @@ void i_set_refresh(int w, int h);
 
 // Waits for the next vertical retrace of the display in the current mode.
 void i_vsync();
-
-// Opens /dev/null on whichever of descriptors 0 to 2 is closed, before
-// anything else opens a file: else the X connection would take one, and
-// messages and key reads would go into it.
-void i_open_standard_streams();
-
-// The text console, before the library starts.
-void i_console_clear();
-void i_console_print(const char *text);
-void i_console_getkey(); // one key, no echo; returns at end of input
-
-// The window's close button and SIGINT, SIGTERM, SIGHUP and SIGQUIT; after the close
-// button, i_quit_requested() is true and Esc is in the keyboard buffer.
-void i_install_quit_handlers();
-bool i_quit_requested();
-
-// A half-written file that a quit signal or a lost display removes, or
-// NULL for none; the path must stay valid until it is taken back.
-void i_remove_on_signal(const char *path);
-
-// Around the rewrite of a file in place: until the release, a quit signal
-// or a lost display waits (5 s at most) rather than end the program with
-// the file neither old nor new. By one thread at a time.
-void i_hold_ending();
-void i_release_ending();
-
-// Ends the program from any thread, even inside a signal or X error
-// handler, without the exit handlers: the terminal as it was, the
-// half-written file removed, a rewrite in place finished, line on standard
-// error, status 1.
-void i_end_at_once(const char *line);
 
 // Ends the program at once when the X display or the window goes: the X
 // server ending, or the window destroyed by another client. After the
