@@ -6,6 +6,7 @@
 #include "actions.h"
 #include "at_rest.h"
 #include "datafiles.h"
+#include "i_name_field.h"
 #include "i_system.h"
 #include "setup.h"
 #include <dirent.h>
@@ -324,42 +325,6 @@ static const char *home_folder() {
     return pw && pw->pw_dir ? pw->pw_dir : "/";
 }
 
-// The library's file selector drops every letter beyond ASCII typed into its
-// name field. Its field's procedure is wrapped for the run: such a letter
-// goes to the library's plain edit field, which keeps it, in UTF-8; and the
-// field takes no letter past the library's limit for a path in bytes.
-static char *selector_path;
-static int (*selector_field)(int, DIALOG *, int);
-static int (*library_mouse_b)();
-
-static int any_letter_field_proc(int msg, DIALOG *d, int c) {
-    if (msg == MSG_UCHAR && c >= ' ') {
-        if (strlen(selector_path) + ucwidth(c) >= SHOT_PATH_LIMIT) return D_USED_CHAR;
-        if (c > 127) return d_edit_proc(msg, d, c);
-    }
-    return selector_field(msg, d, c);
-}
-
-// The dialog manager asks for the buttons in every pass: in the selector's
-// first, its field is the row that edits our path.
-static int mouse_b_wrapping_field() {
-    for (DIALOG *d = active_dialog; d && d->proc; d++)
-        if (d->dp == selector_path && d->proc != any_letter_field_proc) {
-            selector_field = d->proc;
-            d->proc = any_letter_field_proc;
-        }
-    return library_mouse_b();
-}
-
-static bool select_any_name(char *path) {
-    selector_path = path;
-    library_mouse_b = gui_mouse_b;
-    gui_mouse_b = mouse_b_wrapping_field;
-    bool chosen = file_select_at_rest("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
-    gui_mouse_b = library_mouse_b;
-    return chosen;
-}
-
 // The selector lists the current folder and may hand back a plain name as
 // typed; when that folder is gone (it would show "/") or too deep for a name
 // to fit, the home folder stands in while it runs, and a plain name is made
@@ -374,7 +339,9 @@ bool choose_screen_shot_file(char *path, int size) {
             strcpy(shown, "/");
     }
     memset(path, 0, size);
-    bool chosen = select_any_name(path);
+    i_hook_name_field(path, SHOT_PATH_LIMIT);
+    bool chosen = file_select_at_rest("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
+    i_unhook_name_field();
     if (chosen && path[0] && path[0] != '/') {
         std::string whole = std::string(shown) + "/" + path;
         chosen = whole.size() < (size_t)size;
