@@ -9,7 +9,6 @@
 #include "i_name_field.h"
 #include "i_system.h"
 #include "setup.h"
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -140,23 +139,6 @@ static bool is_data_file(const struct stat &st) {
     return false;
 }
 
-// Whether a file of the folder whose name is not UTF-8 shows as base: the
-// selector lists it with a '^' for each byte it cannot read, and a pick of
-// it hands back that spelling, which would make a second file.
-static bool shown_for_another(const std::string &folder, const char *base) {
-    if (!strchr(base, '^')) return false;
-    DIR *dir = opendir(folder.c_str());
-    if (!dir) return false;
-    bool found = false;
-    char shown[NAME_MAX * 4 + 1];
-    while (struct dirent *e = !found ? readdir(dir) : NULL) {
-        do_uconvert(e->d_name, U_UTF8, shown, U_UTF8, sizeof shown);
-        found = strcmp(shown, base) == 0 && strcmp(e->d_name, base) != 0;
-    }
-    closedir(dir);
-    return found;
-}
-
 // Why name cannot take a screen shot, or NULL with the target filled in.
 static const char *target_problem(const char *name, Target &t) {
     size_t len = strlen(name);
@@ -184,8 +166,7 @@ static const char *target_problem(const char *name, Target &t) {
     if (stat(t.folder.c_str(), &st) != 0) return reason(errno);
     if (!S_ISDIR(st.st_mode)) return "no such folder";
     if (!t.exists && access(t.folder.c_str(), W_OK | X_OK) != 0) return reason(errno);
-    const char *base = t.path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-    if (!t.exists && shown_for_another(t.folder, base)) return "the picked name is not UTF-8";
+    if (const char *why = i_name_field_problem(name)) return why;
     return NULL;
 }
 
