@@ -15,42 +15,34 @@ static struct termios saved_termios;
 static std::atomic<bool> termios_saved{false};
 
 // Each closed descriptor is the lowest free one when its turn comes, so
-// /dev/null opens on it.
+// /dev/null opens on it. From the background, a write to a terminal set to
+// "stty tostop" would stop the program (SIGTTOU), even its last line before
+// it ends; ignored, every write is let through. The terminal's modes are set
+// only from the foreground, so nothing else goes through for it.
 void i_open_standard_streams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
         if (fcntl(fd, F_GETFD) != -1) continue;
         int null_fd = open("/dev/null", O_RDWR);
         if (null_fd >= 0 && null_fd != fd) close(null_fd);
     }
+    signal(SIGTTOU, SIG_IGN);
 }
 
 void i_console_clear() {
     if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");
 }
 
-// The terminal belongs to another process group: Kindrel was started with &
-// or sent on with bg. Its modes are the foreground job's, and a read from it
-// would stop Kindrel. A terminal that is not Kindrel's own has no such group.
-static bool in_background() {
-    pid_t group = tcgetpgrp(STDIN_FILENO);
-    return group != -1 && group != getpgrp();
+// The terminal is Kindrel's to read only while Kindrel's process group is its
+// foreground: not after & or bg, when the modes are the foreground job's and a
+// read would stop Kindrel, nor when it is not Kindrel's controlling terminal at
+// all (started with setsid), when another program, a shell, reads it.
+static bool in_foreground() {
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-static void block_sigttou(sigset_t *old) {
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, old);
-}
-
-// From the background a write to a terminal set to "stty tostop" would stop
-// the process; with SIGTTOU blocked it is let through.
 void i_console_print(const char *text) {
-    sigset_t old;
-    block_sigttou(&old);
     fputs(text, stdout);
     fflush(stdout);
-    sigprocmask(SIG_SETMASK, &old, NULL);
 }
 
 // Its only work is to make a read that waits return EINTR after a stop.
@@ -76,7 +68,7 @@ static void raw_key() {
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    while (!in_background()) {
+    while (in_foreground()) {
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
         ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n == 1) {
@@ -90,7 +82,7 @@ static void raw_key() {
         }
         if (n >= 0 || errno != EINTR) break;
     }
-    if (!in_background()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     termios_saved = false;
 
     sigaction(SIGTTIN, &old_ttin, NULL);
@@ -105,15 +97,9 @@ void i_console_getkey() {
         }
         return;
     }
-    if (in_background()) return;
-    // Blocked, SIGTTOU cannot stop the process if a bg comes between a look
-    // at the foreground and the setting of the modes.
-    sigset_t old;
-    block_sigttou(&old);
-    raw_key();
-    sigprocmask(SIG_SETMASK, &old, NULL);
+    if (in_foreground()) raw_key();
 }
 
 void i_console_restore() {
-    if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    if (termios_saved && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
 }
