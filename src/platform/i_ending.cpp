@@ -49,11 +49,12 @@ static sigset_t quit_signal_set() {
 }
 
 // The holder blocks the quit signals, so they reach another thread, which
-// waits here for the rewrite to finish: 5 s at most, as it takes milliseconds
-// and a stuck disk must not keep the program from ending.
+// waits here for the rewrite to finish or fail, however long it takes: a cut
+// would leave the new picture's head on the old one's tail. SIGKILL still ends
+// the program at once.
 static void wait_for_rewrite() {
     struct timespec step = {0, 2000000};
-    for (int i = 0; i < 2500 && holder && holder != gettid(); i++)
+    while (holder && holder != gettid())
         nanosleep(&step, NULL);
 }
 

@@ -18,8 +18,8 @@ void i_install_close_button();
 void i_remove_on_signal(const char *path);
 
 // Around the rewrite of a file in place: until the release, a quit signal
-// or a lost display waits (5 s at most) rather than end the program with
-// the file neither old nor new. By one thread at a time.
+// or a lost display waits, however long the write takes, rather than end
+// the program with the file neither old nor new. By one thread at a time.
 void i_hold_ending();
 void i_release_ending();
 
