@@ -11,8 +11,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-static struct termios saved_termios;
-static std::atomic<bool> termios_saved{false};
+// The terminal's modes before a key read set its raw ones, while it waits.
+static struct {
+    struct termios modes;
+    std::atomic<bool> saved{false};
+} before_key;
 
 // Each closed descriptor is the lowest free one when its turn comes, so
 // /dev/null opens on it. From the background, a write to a terminal set to
@@ -62,9 +65,9 @@ static void raw_key() {
 
     unsigned char c;
     struct termios raw;
-    tcgetattr(STDIN_FILENO, &saved_termios);
-    termios_saved = true;
-    raw = saved_termios;
+    tcgetattr(STDIN_FILENO, &before_key.modes);
+    before_key.saved = true;
+    raw = before_key.modes;
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -82,8 +85,8 @@ static void raw_key() {
         }
         if (n >= 0 || errno != EINTR) break;
     }
-    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    termios_saved = false;
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &before_key.modes);
+    before_key.saved = false;
 
     sigaction(SIGTTIN, &old_ttin, NULL);
     sigaction(SIGCONT, &old_cont, NULL);
@@ -101,5 +104,5 @@ void i_console_getkey() {
 }
 
 void i_console_restore() {
-    if (termios_saved && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    if (before_key.saved && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &before_key.modes);
 }

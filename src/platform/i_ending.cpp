@@ -11,10 +11,23 @@
 #include <time.h>
 #include <unistd.h>
 
-static std::atomic<bool> quit_requested{false};
+// What the threads and signal handlers tell one another, each lock-free, so
+// safe in a signal handler.
+static struct {
+    std::atomic<bool> quit_requested{false}; // by the window's close button
+    // A half-written file to remove at an ending, or NULL.
+    std::atomic<const char *> half_written{NULL};
+    // The thread that rewrites a file in place and holds the quit signals and
+    // the lost display's end off until it is whole; 0 for none.
+    std::atomic<pid_t> holder{0};
+    std::atomic<bool> ending{false}; // an end at once has begun
+} state;
+static_assert(std::atomic<const char *>::is_always_lock_free &&
+                  std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the ending's flags are read in signal handlers");
 
 static void close_button() {
-    quit_requested = true;
+    state.quit_requested = true;
     simulate_keypress((KEY_ESC << 8) | 27);
 }
 END_OF_FUNCTION(close_button)
@@ -24,20 +37,13 @@ void i_install_close_button() {
 }
 
 bool i_quit_requested() {
-    return quit_requested;
+    return state.quit_requested;
 }
-
-// The terminal as it was, and no half-written file: what any way out that
-// skips the exit handlers owes the user. Safe in a signal handler.
-static std::atomic<const char *> half_written{NULL};
 
 void i_remove_on_signal(const char *path) {
-    half_written = path;
+    state.half_written = path;
 }
 
-// A file being rewritten in place, by the thread that holds the quit signals
-// and the lost display's end off until it is whole; 0 for none.
-static std::atomic<pid_t> holder{0};
 static const int quit_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 static sigset_t quit_signal_set() {
@@ -54,35 +60,36 @@ static sigset_t quit_signal_set() {
 // the program at once.
 static void wait_for_rewrite() {
     struct timespec step = {0, 2000000};
-    while (holder && holder != gettid())
+    while (state.holder && state.holder != gettid())
         nanosleep(&step, NULL);
 }
 
 void i_hold_ending() {
     sigset_t set = quit_signal_set();
     pthread_sigmask(SIG_BLOCK, &set, NULL);
-    holder = gettid();
+    state.holder = gettid();
 }
 
 // A signal that came meanwhile and found no other thread is taken here, as
 // the mask opens.
 void i_release_ending() {
-    holder = 0;
+    state.holder = 0;
     sigset_t set = quit_signal_set();
     pthread_sigmask(SIG_UNBLOCK, &set, NULL);
 }
 
+// The terminal as it was, and no half-written file: what any way out that
+// skips the exit handlers owes the user. Safe in a signal handler.
 static void leave_things_as_they_were() {
     wait_for_rewrite();
     i_console_restore();
-    if (const char *path = half_written) unlink(path);
+    if (const char *path = state.half_written) unlink(path);
 }
 
 // Only the first of several threads that fail at once does the ending; the
 // others wait for it, so that the line is written once and the status is 1.
 void i_end_at_once(const char *line) {
-    static std::atomic<bool> ending{false};
-    if (ending.exchange(true))
+    if (state.ending.exchange(true))
         for (;;)
             pause();
     leave_things_as_they_were();
