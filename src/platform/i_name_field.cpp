@@ -22,13 +22,14 @@ static struct {
 enum { UNICODE_KEYSYM = 0x1000000, BEYOND_BMP = 0x10000, LAST_CODE_POINT = 0x10FFFF };
 
 // The library's keyboard passes a letter beyond U+FFFF on as '^'. The X keys
-// behind the scancode tell: a key that carries '^' typed a '^'; one that
-// carries one letter beyond U+FFFF typed that; one with several, or with
-// nothing on it any more (a binding made for one key press and undone),
-// cannot say: 0. Any other key typed a '^' (a dead key's, say).
+// behind the scancode tell: keys that carry one such letter and no '^' typed
+// that letter; keys with no such letter typed a real '^' (on the key, or a
+// dead key's); keys that carry several, or '^' as well, or nothing any more
+// (a binding made for one key press and undone) cannot say: 0.
 static int letter_behind_circumflex(int scancode) {
     Display *d = _xwin.display;
-    if (!d || scancode <= 0) return '^';
+    if (!d) return '^';
+    if (scancode <= 0) return 0;
     int low, high, per = 0, wide = 0, wide_letters = 0;
     bool circumflex = false, any_symbol = false;
     XLOCK();
@@ -48,15 +49,15 @@ static int letter_behind_circumflex(int scancode) {
         if (syms) XFree(syms);
     }
     XUNLOCK();
-    if (circumflex) return '^';
-    if (wide_letters == 1) return wide;
-    return wide_letters > 1 || !any_symbol ? 0 : '^';
+    if (wide_letters == 0) return any_symbol ? '^' : 0;
+    return wide_letters == 1 && !circumflex ? wide : 0;
 }
 
 static int any_letter_field_proc(int msg, DIALOG *d, int c) {
     if (msg == MSG_CHAR) hook.scancode = c >> 8;
     if (msg == MSG_UCHAR && c == '^') {
         c = letter_behind_circumflex(hook.scancode);
+        hook.scancode = 0;
         if (c == 0) {
             hook.lost_letter = true;
             c = '^';

@@ -1,10 +1,14 @@
 """File names that the library's text handling would change, kept or refused:
 a letter beyond U+FFFF typed into the file selector (which the library's
 keyboard turns into '^') is saved under its own UTF-8 bytes, while a real '^'
-stays one; a name in the list written in overlong UTF-8, which the list shows
-as a plain letter, is refused with its reason when picked, and neither makes
-a file under the plain spelling nor replaces the file that has it."""
+stays one, and one typed on a key that carries two such letters, which cannot
+tell which, is refused with its reason; a name in the list written in
+overlong UTF-8, which the list shows as a plain letter, is refused with its
+reason when picked, and neither makes a file under the plain spelling nor
+replaces the file that has it."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import sys
@@ -18,9 +22,10 @@ OVERLONG = b"x\xc1\x81y.pcx"  # the list shows it as xAy.pcx
 PLAIN = b"xAy.pcx"
 
 TYPED = [
-    # typed          saved as
-    ("a🔥b.pcx",     "a🔥b.pcx".encode()),
-    ("c^d.pcx",      b"c^d.pcx"),
+    # typed          saved as                refused with
+    ("a🔥b.pcx",     "a🔥b.pcx".encode(),    None),
+    ("c^d.pcx",      b"c^d.pcx",             None),
+    ("e🧯f.pcx",     None,                   "a letter typed could not be read"),
 ]
 
 PICKED = [
@@ -28,6 +33,31 @@ PICKED = [
     ("no xAy.pcx beside it",                  [OVERLONG]),
     ("an xAy.pcx of its own beside it",       [OVERLONG, PLAIN]),
 ]
+
+
+def bind_two_letters(display_name, first, second):
+    """Two letters on one free keycode (levels one and two), before the
+    program starts, as a keyboard with both on one key has them."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XStringToKeysym.restype = ctypes.c_ulong
+    x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(display_name.encode())
+    # the keycode bind_keys gave the first letter, so no other is taken
+    code = x.XKeysymToKeycode(d, x.XStringToKeysym(first.encode()))
+    if not code:
+        fail("%s has no keycode to share with %s" % (first, second))
+    syms = (ctypes.c_ulong * 2)(x.XStringToKeysym(first.encode()),
+                                x.XStringToKeysym(second.encode()))
+    x.XChangeKeyboardMapping(d, code, 2, syms, 1)
+    x.XSync(d, 0)
+    x.XCloseDisplay(d)
 
 
 def files(folder):
@@ -41,13 +71,21 @@ def main():
     folder = program_folder(kindrel)
     raw = folder.encode()
     with Xvfb() as x:
-        bind_keys(x.display, ["U1F525"])
+        bind_keys(x.display, ["U1F525", "U1F9EF"])
+        bind_two_letters(x.display, "U1F9EF", "U1F9F1")
         s = Session(x, folder, glyphs)
         try:
-            for typed, saved in TYPED:
+            for typed, saved, why in TYPED:
                 before = set(os.listdir(raw))
-                check(s.shoot(typed) is None, "%s typed: saved with no question" % typed)
+                lines = s.shoot(typed)
                 made = set(os.listdir(raw)) - before
+                if why:
+                    check(lines and FAILED in lines and why in lines and
+                          s.answer("Return") is None and not made,
+                          "%s typed: refused, %r, and no file made (%s, made %r)"
+                          % (typed, why, lines, made))
+                    continue
+                check(lines is None, "%s typed: saved with no question (%s)" % (typed, lines))
                 check(made == {saved} and is_picture(os.fsdecode(os.path.join(raw, saved))),
                       "%s typed is saved under the bytes %r (made %r)" % (typed, saved, made))
                 os.remove(os.path.join(raw, saved))
