@@ -13,7 +13,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-
 const char *i_display_problem() {
     static char why[160];
     const char *name = getenv("DISPLAY");
