@@ -79,13 +79,17 @@ def ended_in_background(kindrel, label, act, line):
             if act is refuse_a_data_file:
                 act(shell, x)
             shell.run("(./kindrel; echo $? > status.txt) &")
-            pid = wait_for("kindrel process", lambda: kindrel_pids(shell.folder))[0]
             if act is not refuse_a_data_file:
+                pid = wait_for("kindrel process", lambda: kindrel_pids(shell.folder))[0]
                 act(shell, x)
+            # a refused data file ends it at once, so its process may never
+            # be seen; a stopped one stays to be seen
             end = time.time() + 10
             while not shell.read("status.txt") and time.time() < end:
-                if state(pid) == "T":
-                    fail("%s: stopped (%s)" % (label, shell.pane().strip()[-200:]))
+                for p in kindrel_pids(shell.folder):
+                    pid = p
+                    if state(p) == "T":
+                        fail("%s: stopped (%s)" % (label, shell.pane().strip()[-200:]))
                 time.sleep(0.05)
             check(shell.read("status.txt") == "1" and line in shell.pane(),
                   "%s: %r printed and status 1 (status %r)"
