@@ -1,7 +1,9 @@
 // The library's file selector drops every letter beyond ASCII typed into its
-// name field. Its field's procedure is wrapped for the run: such a letter goes
-// to the library's plain edit field, which keeps it, in UTF-8; and the field
-// takes no letter past a limit in bytes.
+// name field, and its keyboard turns one beyond U+FFFF into '^'. The field's
+// procedure is wrapped for the run: such a letter goes to the library's plain
+// edit field, which keeps it, in UTF-8, the '^' read back from the key; and
+// the field takes no letter past a limit in bytes. A name the selector hands
+// back respelled is told apart from the bytes the user picked or typed.
 #include "i_name_field.h"
 #include "i_private.h"
 #include <X11/keysym.h>
