@@ -260,6 +260,57 @@ TEST_P(FastKernels, ScatterCodesAreTheResiduesOfTheDraws) {
     }
 }
 
+// A digest (FNV-1a) of the cells, the seed line and the next draws.
+struct Digest {
+    uint64_t h = 14695981039346656037ull;
+    void add(unsigned char byte) { h = (h ^ byte) * 1099511628211ull; }
+    void add_draw(long draw) {
+        for (int k = 0; k < 4; k++)
+            add((unsigned char)(draw >> 8 * k));
+    }
+};
+
+// Each effect's cells and draws after some frames, from noise and with the
+// borders painted between frames, as the program has made them so far: the
+// reference and every path agreeing with it is not enough, as both take the
+// same rules. A change of a rule's constant shows here and nowhere else.
+TEST(Effects, DigestOfSomeFramesIsAsBefore) {
+    static const struct {
+        const char *name;
+        uint64_t digest;
+    } expected[] = {
+        {"rise", 0xe2b9d98aa995c953ull},
+        {"z blend", 0x7a53f7babbb2c661ull},
+        {"scattered blend", 0xff76064a3aa09453ull},
+        {"t blend", 0x029cf4da8baeb543ull},
+        {"s blend", 0x0a2e64bd8fc41586ull},
+        {"scattered rise", 0xe102cc376ff0e805ull},
+        {"pair blend", 0xb5d94457993eb004ull},
+        {"block blend", 0x2e3ed26897cc3002ull},
+    };
+    static const int sizes[][3] = {{320, 200, 4}, {41, 9, 12}}; // w, h, frames
+    for (size_t e = 0; e < sizeof effects / sizeof effects[0]; e++) {
+        Digest d;
+        for (auto &s : sizes) {
+            std::mt19937 noise(s[0] + s[1]);
+            Grid g(s[0], s[1], noise);
+            ref::Ring rnd;
+            for (int frame = 0; frame < s[2]; frame++) {
+                effects[e].plain(g.f(), rnd);
+                g.paint_borders(noise);
+            }
+            for (int y = 0; y < g.Vh + 2; y++)
+                for (int x = 0; x < g.Vw + 2; x++)
+                    d.add(g.rows[y][x]);
+            for (int x = 0; x < g.Vw; x++)
+                d.add(g.line[x]);
+            for (int k = 0; k < 8; k++)
+                d.add_draw(rnd.Next());
+        }
+        EXPECT_EQ(d.h, expected[e].digest) << effects[e].name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(KernelPath, FastKernels,
                          testing::Values(FIRE_PORTABLE, FIRE_SSE2, FIRE_AVX2),
                          [](const testing::TestParamInfo<FirePath> &p) {
