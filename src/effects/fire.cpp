@@ -16,20 +16,19 @@ template <const FireRule &R> static void pass(const FireRows &f) {
     }
 }
 
+// The offsets are random, so each write goes to its target by arithmetic
+// rather than by a branch that would be mispredicted a third of the time; a
+// write left of column 0 goes to a sink.
 template <const FireRule &R>
 static void scatter(const FireRows &f, int y, const unsigned char *code) {
     static_assert(R.scattered && !R.full, "a scatter is of a short range");
+    static const int offset[3] = {-1, +1, 0}; // SCATTER_LEFT, SCATTER_RIGHT, SCATTER_STAY
     const unsigned char *m = f.row[y], *s = f.row[y + 1];
-    unsigned char *out = f.row[y - 1];
-    for (int x = 0; x < f.Vw; x++) {
-        unsigned char v = rule_cell<R>(m, s, x);
-        switch (code[x + 1]) {
-        case SCATTER_LEFT:
-            if (x > 0) out[x - 1] = v;
-            break;
-        case SCATTER_STAY: out[x] = v; break;
-        default: out[x + 1] = v; break;
-        }
+    unsigned char *out = f.row[y - 1], sink;
+    const int vw = f.Vw;
+    for (int x = 0; x < vw; x++) {
+        int t = x + offset[code[x + 1]];
+        *(t >= 0 ? out + t : &sink) = rule_cell<R>(m, s, x);
     }
 }
 
