@@ -145,14 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 // Which cells each effect's pass writes: full range rows 0..Vh-1 and
-// columns 0..Vw, short range rows 0..Vh-2 and columns 0..Vw-1, where a
-// scattered pass may miss cells and also write column Vw.
+// columns 0..Vw, short range (F3, F6, F7) rows 0..Vh-2 and columns 0..Vw-1,
+// where a scattered pass (F3, F6) may miss cells and also write column Vw.
 class Range : public testing::TestWithParam<FireEffect> {};
 
 TEST_P(Range, WritesExactlyItsRange) {
     const FireEffect &e = GetParam();
     const int Vw = 5, Vh = 4;
-    const bool full = e.rule.full, scattered = e.rule.scattered;
+    const bool scattered = e.key == 3 || e.key == 6, full = !scattered && e.key != 7;
     for (int frame = 0; frame < (scattered ? 20 : 1); frame++) {
         Grid g(Vw, Vh, 200);
         Random rnd;
