@@ -1,16 +1,17 @@
 // The application object: its set-up, the frame loop that runs the fire one
 // step per retrace, and the four function-key actions of the loop.
+#include "fireapp.h"
 #include "actions.h"
 #include "datafiles.h"
 #include "effects.h"
-#include "i_system.h"
-#include "kindrel.h"
-#include <errno.h>
-#include <fcntl.h>
+#include "frame_log.h"
+#include "i_clock.h"
+#include "i_ending.h"
+#include "i_video.h"
+#include "palette.h"
+#include "setup.h"
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <time.h>
 
 FireApp theApp;
 
@@ -89,33 +90,6 @@ static void set_mode_or_fail(int driver, int w, int h) {
     }
 }
 
-// With KINDREL_FRAME_LOG set, the time of every present goes to that file,
-// for the pacing benchmark. The file is made new: an existing one is never
-// replaced, as the name may be anybody's.
-static FILE *the_frame_log = NULL;
-
-void open_frame_log() {
-    const char *path = getenv("KINDREL_FRAME_LOG");
-    if (!path || !*path) return;
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) the_frame_log = fdopen(fd, "w");
-    if (the_frame_log) return;
-    if (errno == EEXIST)
-        fprintf(stderr, "kindrel: KINDREL_FRAME_LOG names '%s', which exists; it is not replaced\n",
-                path);
-    else
-        fprintf(stderr, "kindrel: cannot make the frame log '%s': %s\n", path, strerror(errno));
-    exit(1);
-}
-
-static void log_frame() {
-    FILE *log = the_frame_log;
-    if (!log) return;
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    fprintf(log, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
-}
-
 void FireApp::Play() {
     set_mode_or_fail(myDriver, myWidth, myHeight);
     set_palette(palette[myPalette]);
@@ -167,7 +141,7 @@ void FireApp::Play() {
         shown_hot = hot;
         log_frame();
     }
-    if (the_frame_log) fflush(the_frame_log);
+    flush_frame_log();
 }
 
 // One frame of the effect of key F`key`, in the fire buffer.
@@ -186,8 +160,6 @@ void FireApp::FX7() { run_effect(*this, 7); }
 void FireApp::FX8() { run_effect(*this, 8); }
 // clang-format on
 
-// Esc that closed a dialog or the file selector is often still held when
-// the fire resumes; it must not also end the program.
 void wait_for_esc_release() {
     while (key[KEY_ESC])
         rest(1);

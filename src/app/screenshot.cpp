@@ -6,7 +6,7 @@
 #include "actions.h"
 #include "at_rest.h"
 #include "datafiles.h"
-#include "i_system.h"
+#include "i_ending.h"
 #include "setup.h"
 #include <dirent.h>
 #include <errno.h>

@@ -2,8 +2,7 @@
 // millisecond to read the X connection; it is parked here for good, and a
 // thread of ours sleeps on the connection instead, handing each event to
 // the library's input handler as it comes. The dialogs sleep until it has.
-#include "i_system.h"
-#include "i_window.h"
+#include "i_input.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
 #include <errno.h>

@@ -5,7 +5,8 @@
 // pointer from window pixels back to cells. Alt+Enter switches full screen.
 #include "i_window.h"
 #include "i_fit.h"
-#include "i_system.h"
+#include "i_input.h"
+#include "i_video.h"
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrender.h>
 #include <allegro.h>

@@ -4,8 +4,10 @@
 #include "setup.h"
 #include "at_rest.h"
 #include "datafiles.h"
-#include "i_system.h"
-#include "kindrel.h"
+#include "fireapp.h"
+#include "i_clock.h"
+#include "i_ending.h"
+#include "i_video.h"
 #include "zov.h"
 #include <assert.h>
 #include <limits.h>
