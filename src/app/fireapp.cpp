@@ -90,6 +90,53 @@ static void set_mode_or_fail(int driver, int w, int h) {
     }
 }
 
+// F1 to F8: a new effect starts from a cleared buffer.
+static void read_effect_keys(FireApp &app) {
+    int oldEffect = app.myEffect;
+    for (int e = 0; e < FIRE_EFFECTS; e++)
+        if (key[effect_key(fire_effects[e])]) app.myEffect = e;
+    if (app.myEffect != oldEffect) clear_bitmap(app.db);
+}
+
+// F10 to F12: after the setup, nothing is known of the buffer or the screen;
+// the sprite and the particles may put heat into any row.
+static void run_drawing_keys(FireApp &app, int &hot, int &shown_hot) {
+    if (key[KEY_F10]) {
+        app.Setup();
+        hot = shown_hot = 0;
+    }
+    if (key[KEY_F11]) {
+        app.Stamp();
+        hot = 0;
+    }
+    if (key[KEY_F12]) {
+        app.Particles();
+        hot = 0;
+    }
+}
+
+// 1 to 4: the fire palettes.
+static void read_palette_keys(FireApp &app) {
+    for (int p = 0; p < 4; p++)
+        if (key[KEY_1 + p]) {
+            app.myPalette = p;
+            set_palette(app.palette[app.myPalette]);
+        }
+}
+
+// The frame at the next retrace, from the first row that can have changed.
+static void present_frame(FireApp &app, int hot, int &shown_hot) {
+    // The next step need not go through the rows that hold no heat.
+    app.coldRows = hot;
+    // The fades and the dialogs of F9 and F10 start the library's timer;
+    // the fire's own clock needs none.
+    i_stop_timer();
+    i_vsync();
+    i_present(app.db, app.Vw - 1, app.Vh - 1, hot < shown_hot ? hot : shown_hot);
+    shown_hot = hot;
+    log_frame();
+}
+
 void FireApp::Play() {
     set_mode_or_fail(myDriver, myWidth, myHeight);
     set_palette(palette[myPalette]);
@@ -98,48 +145,17 @@ void FireApp::Play() {
     // was in the frame presented last: the rows above both need no drawing.
     int hot = 0, shown_hot = 0;
     coldRows = 0;
-    for (;;) {
-        if (key[KEY_ESC] || i_quit_requested()) break;
+    while (!key[KEY_ESC] && !i_quit_requested()) {
         // Read out first: g++ 12 under -fsanitize=undefined checks the index
         // of an indexed member-pointer call in a register it never loaded.
         void (FireApp::*effect)() = routines[myEffect];
         (this->*effect)();
         hot = fire_hot_after_step(fire_rows(*this), hot);
         if (key[KEY_F9]) ScreenShot();
-
-        int oldEffect = myEffect;
-        for (int e = 0; e < FIRE_EFFECTS; e++)
-            if (key[effect_key(fire_effects[e])]) myEffect = e;
-        if (myEffect != oldEffect) clear_bitmap(db);
-
-        if (key[KEY_F10]) {
-            Setup();
-            hot = shown_hot = 0;
-        }
-        if (key[KEY_F11]) {
-            Stamp();
-            hot = 0;
-        }
-        if (key[KEY_F12]) {
-            Particles();
-            hot = 0;
-        }
-
-        for (int p = 0; p < 4; p++)
-            if (key[KEY_1 + p]) {
-                myPalette = p;
-                set_palette(palette[myPalette]);
-            }
-
-        // The next step need not go through the rows that hold no heat.
-        coldRows = hot;
-        // The fades and the dialogs of F9 and F10 start the library's timer;
-        // the fire's own clock needs none.
-        i_stop_timer();
-        i_vsync();
-        i_present(db, Vw - 1, Vh - 1, hot < shown_hot ? hot : shown_hot);
-        shown_hot = hot;
-        log_frame();
+        read_effect_keys(*this);
+        run_drawing_keys(*this, hot, shown_hot);
+        read_palette_keys(*this);
+        present_frame(*this, hot, shown_hot);
     }
     flush_frame_log();
 }

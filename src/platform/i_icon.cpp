@@ -1,6 +1,7 @@
 // Kindrel's icon on the library's window in place of the library's own: as
 // _NET_WM_ICON at the sizes of title bars and task switchers, and as the
 // pixmap and mask of WM_HINTS for window managers that read only those.
+#include "i_private.h"
 #include "i_video.h"
 #include "i_window.h"
 #include <X11/Xatom.h>
@@ -8,7 +9,6 @@
 #include <allegro.h>
 #include <stdlib.h>
 #include <vector>
-#include <xalleg.h>
 
 static const int net_sizes[] = {16, 24, 32, 48, 64};
 enum { HINTS_SIZE = 64 };

@@ -2,12 +2,12 @@
 // alerts and its file selector wait for a key, the pointer or an event of the
 // window instead of looking again every millisecond, take every key in the
 // order typed, and show the desktop's pointer rather than the library's.
-#include "at_rest.h"
+#include "i_dialogs.h"
 #include "i_clock.h"
 #include "i_ending.h"
 #include "i_input.h"
+#include "i_private.h"
 #include "i_video.h"
-#include <allegro/internal/aintern.h>
 #include <time.h>
 
 // The dialog manager's double-click clock: a 20 ms library timer that the
