@@ -267,7 +267,8 @@ TEST(Effects, EachGivesItsKnownDigest) {
             for (int k = 0; k < 8; k++)
                 d.add_draw(rnd.Next());
         }
-        EXPECT_EQ(d.h, c.digest) << "F" << e.key << ", " << e.name;
+        EXPECT_EQ(d.h, c.digest) << "F" << e.key << ", " << e.name << ", now gives 0x" << std::hex
+                                 << d.h << " (the value to put here after a deliberate change)";
     }
 }
 
