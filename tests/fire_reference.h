@@ -100,11 +100,10 @@ void step_of(size_t e, const FireRows &f, R &rnd, std::index_sequence<E...>) {
     steps[e](f, rnd);
 }
 
-// One frame of an effect of the table.
+// One frame of an effect of the table, found by its key.
 template <class R> void step(const FireEffect &e, const FireRows &f, R &rnd) {
-    size_t index = &e - fire_effects;
-    assert(index < FIRE_EFFECTS);
-    step_of(index, f, rnd, std::make_index_sequence<FIRE_EFFECTS>());
+    assert(e.key >= 1 && e.key <= FIRE_EFFECTS);
+    step_of(e.key - 1, f, rnd, std::make_index_sequence<FIRE_EFFECTS>());
 }
 
 } // namespace ref
