@@ -1,8 +1,8 @@
-// One step (seeding and pass) of each effect, the plain loops and each path
-// of the fast kernels, against a memcpy of the whole fire buffer in the same
-// run; a draw of the random source against the C library's random(). After
-// the runs a table gives each step as a multiple of the memcpy, and a second
-// one what finding the rows to present adds to a step of a burning fire.
+// One step (seeding and pass) of each effect of the table, the plain loops
+// and each path of the fast kernels, against a memcpy of the fire buffer; a
+// draw of the random source against the C library's random(). Tables after
+// the runs give each step as a multiple of the memcpy, and what finding the
+// rows to present adds to a step of a burning fire.
 #include "fire_paths.h"
 #include "fire_reference.h"
 #include <algorithm>

@@ -94,6 +94,7 @@ template <int E, class R> void rule_step(const FireRows &f, R &rnd) {
     }
 }
 
+// The step of entry e, from a list of every entry's, made once per source.
 template <class R, size_t... E>
 void step_of(size_t e, const FireRows &f, R &rnd, std::index_sequence<E...>) {
     static void (*const steps[])(const FireRows &, R &) = {rule_step<E, R>...};
