@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+// An effect of the table as a failing case names it.
+void PrintTo(const FireEffect &e, std::ostream *os) {
+    *os << "F" << e.key << " " << e.name;
+}
+
 namespace {
 
 // A random source that plays back a script, then zeros.
