@@ -51,20 +51,27 @@ def wait_for(what, condition, timeout=10):
     return value
 
 
-def xdotool(x, *args):
-    """What xdotool prints, run on the X server x; a failure is left to the
-    caller, who sees it as no output."""
+def run_xdotool(x, *args):
+    """xdotool run on the X server x, its output captured."""
     return subprocess.run(["xdotool"] + [str(a) for a in args], env=x.env,
-                          capture_output=True, text=True, timeout=30).stdout.strip()
+                          capture_output=True, text=True, timeout=30)
+
+
+def xdotool(x, *args):
+    """What xdotool prints; a failure is left to the caller, who sees it as
+    no output."""
+    return run_xdotool(x, *args).stdout.strip()
 
 
 def hold(x, window, keyname, seconds=0.25):
     """A key held down long enough for the program's polling to see it, sent
-    to the window (which need not have the focus)."""
-    xdotool(x, "keydown", "--window", window, keyname)
+    to the window (which need not have the focus). The xdotool error when
+    the key could not be pressed, else None."""
+    down = run_xdotool(x, "keydown", "--window", window, keyname)
     time.sleep(seconds)
     # the window may be gone by the release, when the key ended the program
-    xdotool(x, "keyup", "--window", window, keyname)
+    run_xdotool(x, "keyup", "--window", window, keyname)
+    return (down.stderr.strip() or "failed") if down.returncode else None
 
 
 # A tmux server of this test's own, so that tests running at once do not
@@ -174,8 +181,7 @@ class Kindrel:
         self.window = None
 
     def xdo(self, *args, check_ok=True):
-        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.x.env,
-                           capture_output=True, text=True, timeout=30)
+        r = run_xdotool(self.x, *args)
         if check_ok and r.returncode != 0:
             fail("xdotool %s: %s" % (" ".join(map(str, args)), r.stderr.strip()))
         return r.stdout.strip()
@@ -213,10 +219,9 @@ class Kindrel:
         return found
 
     def hold(self, keyname, seconds=0.25):
-        self.xdo("keydown", "--window", self.window, keyname)
-        time.sleep(seconds)
-        # the window may be gone by the release, when the key ended the program
-        self.xdo("keyup", "--window", self.window, keyname, check_ok=False)
+        error = hold(self.x, self.window, keyname, seconds)
+        if error:
+            fail("xdotool keydown --window %s %s: %s" % (self.window, keyname, error))
 
     KEY_NAMES = {".": "period", "/": "slash", "-": "minus", " ": "space", "_": "underscore"}
 
