@@ -3,7 +3,7 @@
 // that make_data paints, read back through the library's own loader.
 #include "allegro_env.h"
 #include "datafiles.h"
-#include "kindrel.h"
+#include "fireapp.h"
 
 #include <algorithm>
 #include <allegro.h>

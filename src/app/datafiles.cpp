@@ -3,7 +3,7 @@
 // lacks, so a picture passes only when its header, its run-length data and
 // its palette trailer are all whole; a raw palette needs 768 bytes of 0-63.
 #include "datafiles.h"
-#include "i_system.h"
+#include "i_ending.h"
 
 #include <allegro.h>
 #include <assert.h>

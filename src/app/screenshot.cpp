@@ -4,9 +4,9 @@
 // owner, group, mode, ACL, extended attributes and links, and its old picture when the
 // new one cannot be written.
 #include "actions.h"
-#include "at_rest.h"
 #include "datafiles.h"
-#include "i_system.h"
+#include "i_dialogs.h"
+#include "i_ending.h"
 #include "setup.h"
 #include <dirent.h>
 #include <errno.h>
