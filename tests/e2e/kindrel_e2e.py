@@ -137,7 +137,8 @@ def tool_path(name):
         path = os.path.join(folder, name)
         if folder and os.access(path, os.X_OK):
             return path
-    fail("no %s tool of the build in %s (set KINDREL_TOOLS)" % (name, " ".join(d for d in dirs if d)))
+    fail("no %s tool of the build in %s (set KINDREL_TOOLS)" %
+         (name, " ".join(d for d in dirs if d)))
 
 
 def run_tool(name, *args):

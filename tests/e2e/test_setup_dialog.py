@@ -70,10 +70,12 @@ def first_showing(look):
     lk.px(2, 150, lk.bg, "cleared screen")
     lk.px(316, 196, lk.bg, "cleared screen")
     # Exit, raised: light top-left, dark elsewhere, face, its x underlined
-    for x, y, colour, what in [(140, 170, lk.hi, "Exit top-left"), (179, 170, lk.hi, "Exit top edge"),
+    for x, y, colour, what in [(140, 170, lk.hi, "Exit top-left"),
+                               (179, 170, lk.hi, "Exit top edge"),
                                (180, 170, lk.lo, "Exit top-right"),
                                (140, 190, lk.lo, "Exit bottom-left"),
-                               (180, 190, lk.lo, "Exit bottom-right"), (141, 171, lk.bg, "Exit face")]:
+                               (180, 190, lk.lo, "Exit bottom-right"),
+                               (141, 171, lk.bg, "Exit face")]:
         lk.px(x, y, colour, what)
     lk.ink(144, 176, 32, 8, "Exit label")
     if lk.count(152, 184, 8, 1, lk.fg) < 6:
