@@ -188,18 +188,18 @@ class Kindrel:
         return r.stdout.strip()
 
     def find_window(self, timeout=10):
-        end = time.time() + timeout
-        while time.time() < end:
+        def look():
             if self.proc.poll() is not None:
-                fail("kindrel ended early with status %s: %s" % (self.proc.returncode, self.stderr()))
-            out = self.xdo("search", "--name", "^Kindrel$", check_ok=False)
-            if out:
-                self.window = out.split()[-1]
-                self.park_pointer()
-                self.xdo("windowfocus", "--sync", self.window, check_ok=False)
-                return self.window
-            time.sleep(0.1)
-        fail("no Kindrel window within %s s" % timeout)
+                fail("kindrel ended early with status %s: %s" %
+                     (self.proc.returncode, self.stderr()))
+            return self.xdo("search", "--name", "^Kindrel$", check_ok=False)
+        found = until(look, timeout)
+        if not found:
+            fail("no Kindrel window within %s s" % timeout)
+        self.window = found.split()[-1]
+        self.park_pointer()
+        self.xdo("windowfocus", "--sync", self.window, check_ok=False)
+        return self.window
 
     def mode_window(self, width, height, timeout=20, other=None):
         """The window showing a mode of width by height cells, which becomes
@@ -557,18 +557,12 @@ def open_files(pid):
 def screen_shows(app, what, test, timeout=5):
     """True once a screenshot passes test, False when none does within
     timeout seconds; the program must stay alive meanwhile."""
-    end = time.time() + timeout
-    while time.time() < end:
+    def look():
         if app.proc.poll() is not None:
             fail("kindrel ended (status %s) waiting for the %s: %s" %
                  (app.proc.returncode, what, app.stderr()[-2000:]))
-        try:
-            if test(app.shot()):
-                return True
-        except subprocess.CalledProcessError:
-            pass  # a screenshot in the middle of a mode switch
-        time.sleep(0.05)
-    return False
+        return test(app.shot())
+    return bool(until(look, timeout, 0.05))
 
 
 def wait_screen(app, what, test, timeout=5):
