@@ -3,6 +3,7 @@ own folder, held keys and clicks through xdotool, and screenshots read back
 from xwd, so the tests see what a user sees."""
 
 import functools
+import glob
 import os
 import shutil
 import struct
@@ -117,7 +118,8 @@ class Xvfb:
 
 # Where the build's test tools are (font_glyphs, picture_fit, ...): the tests
 # folder of the build of each program the harness was given, the last given
-# first; then KINDREL_TOOLS, which ctest sets; then this checkout's build/.
+# first; then KINDREL_TOOLS, which ctest sets; then this checkout's build
+# folders (build/, then build-*/), for a test of an installed program.
 _tool_dirs = []
 
 
@@ -131,8 +133,9 @@ def use_program(kindrel):
 
 def tool_path(name):
     """The build's test tool of that name."""
+    checkout = os.path.normpath(os.path.join(HERE, os.pardir, os.pardir))
     dirs = _tool_dirs + [os.environ.get("KINDREL_TOOLS", "")] + \
-        [os.path.join(HERE, os.pardir, os.pardir, "build", "tests")]
+        sorted(glob.glob(os.path.join(checkout, "build*", "tests")))
     for folder in dirs:
         path = os.path.join(folder, name)
         if folder and os.access(path, os.X_OK):
