@@ -40,8 +40,8 @@ class Look:
     def ink(self, x, y, w, h, what, wanted=True):
         """Some text pixels in the rectangle (none when wanted is False)."""
         if (self.count(x, y, w, h, self.fg) > 0) != wanted:
-            self.errors.append("%s text in %dx%d+%d+%d: %s" %
-                               ("no" if wanted else "", w, h, x, y, what))
+            self.errors.append("%s in %dx%d+%d+%d: %s" %
+                               ("no text" if wanted else "text", w, h, x, y, what))
 
     def same(self, a, b, what):
         """Two rectangles x y w h with the same pixels: a field's text against
