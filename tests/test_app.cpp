@@ -94,7 +94,10 @@ TEST_F(Palette, ReadsRedGreenBlueAndOnlyTheFirst768Bytes) {
     }
 }
 
-TEST_F(Palette, BadFileEndsTheProgramWithItsName) {
+// Named so that GoogleTest runs these first, before other tests start threads.
+typedef InFolder PaletteDeathTest;
+
+TEST_F(PaletteDeathTest, BadFileEndsTheProgramWithItsName) {
     write("short.pal", std::vector<unsigned char>(767, 1));
     RGB pal[256];
     EXPECT_EXIT(LoadPalette("short.pal", pal), testing::ExitedWithCode(1),
