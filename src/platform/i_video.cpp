@@ -1,6 +1,7 @@
 // The VGA-era graphics modes on X11: the DOS drivers refuse under X, so a
 // window (or a full-screen window) takes their place, and the fire is given
 // to the library only from the first row that can have changed.
+#include "i_clock.h"
 #include "i_system.h"
 #include "i_window.h"
 #include <X11/Xlib.h>
@@ -38,7 +39,10 @@ const char *i_display_problem() {
 
 int i_install_library() {
     int result = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
-    if (result == 0) i_input_start();
+    if (result == 0) {
+        i_use_own_timer();
+        i_input_start();
+    }
     return result;
 }
 
@@ -54,6 +58,7 @@ static void forget_presented() {
 
 int i_set_gfx_mode(int driver, int w, int h) {
     static const int stand_ins[] = {GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN};
+    i_drop_idle_timer();
     set_color_depth(8);
     set_window_title("Kindrel");
     i_window_hooks();
