@@ -35,6 +35,10 @@ int i_set_gfx_mode(int driver, int w, int h);
 // Anything else that draws on the screen must be followed by a mode set.
 void i_present(BITMAP *src, int w, int h, int from);
 
+// The screen saver held off (true) while the fire moves, or let be again;
+// cheap when the wish has not changed. Let be at exit.
+void i_hold_screen_saver(bool held);
+
 // Starts the library's timer (installing it when it is not) at the refresh
 // of the current mode, so that its own vsync, rest and fades keep the pace;
 // i_stop_timer removes it again, thread and all, while nothing needs it.

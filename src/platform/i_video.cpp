@@ -90,6 +90,7 @@ void i_present(BITMAP *src, int w, int h, int from) {
     bool known = shown_screen == screen && shown_w == w && shown_h == h;
     int top = known && from > 0 ? from : 0;
     if (top >= h) return;
+    i_hold_screen_saver(!i_window_iconified());
     blit(src, screen, 0, top, 0, top, w, h - top);
     i_window_flush();
     shown_screen = screen;

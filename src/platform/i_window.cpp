@@ -64,6 +64,7 @@ static void set_hints(Display *d, Window frame) {
     hints->win_gravity = StaticGravity;
     XSetWMNormalHints(d, frame, hints);
     XFree(hints);
+    set_window_properties(d, frame);
 }
 
 void i_window_adopt() {
@@ -82,10 +83,11 @@ void i_window_adopt() {
         XGetWindowAttributes(d, aw.window, &a);
         XSelectInput(d, aw.window, a.your_event_mask | ExposureMask);
         XGetWindowAttributes(d, aw.frame, &a);
-        XSelectInput(d, aw.frame, a.your_event_mask | StructureNotifyMask);
+        XSelectInput(d, aw.frame, a.your_event_mask | StructureNotifyMask | PropertyChangeMask);
         aw.width = a.width;
         aw.height = a.height;
         aw.adopted = true;
+        forget_iconified();
         fit_picture();
         place_window();
         show_all();

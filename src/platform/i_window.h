@@ -18,6 +18,9 @@ void i_window_release();
 // the library locked.
 void i_window_icon();
 
+// The window manager has the window iconified: nobody sees it.
+bool i_window_iconified();
+
 // Sends what the frame drew to the X server now.
 void i_window_flush();
 

@@ -1,14 +1,44 @@
 // The window's events before the library sees them: its size and exposures
 // are handled here, Alt+Enter switches full screen, and pointer positions in
 // window pixels are turned into the mode's cells.
+#include "i_window.h"
 #include "i_window_parts.h"
+#include <atomic>
 
 static struct {
     unsigned held_keycode; // the Return of Alt+Enter, until released
     bool alt_down;         // also for key events sent without the modifier state
     bool pointer_in;       // the pointer is in the window, over cell pointer_x, pointer_y
     int pointer_x, pointer_y;
+    std::atomic<bool> iconified; // the window manager shows the window as an icon
 } events;
+
+static Atom wm_state(Display *d) {
+    static Atom atom = XInternAtom(d, "WM_STATE", False);
+    return atom;
+}
+
+// The window manager's WM_STATE says IconicState. A mode set's unmap, which
+// withdraws the window, takes the property away: not iconic.
+static bool iconic(Display *d, Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    bool icon = XGetWindowProperty(d, w, wm_state(d), 0, 2, False, wm_state(d), &type, &format,
+                                   &count, &after, &data) == Success &&
+                data && format == 32 && count >= 1 && ((long *)data)[0] == IconicState;
+    if (data) XFree(data);
+    return icon;
+}
+
+bool i_window_iconified() {
+    return events.iconified;
+}
+
+void forget_iconified() {
+    events.iconified = false;
+}
 
 // The library moves its pointer by the steps between the positions it is
 // given, and places it only when the pointer enters: after a new mode or a
@@ -67,6 +97,11 @@ static bool take_event(XEvent *e) {
     AdoptedWindow &a = adopted_window;
     if (e->xany.window != a.window && e->xany.window != a.frame) return false;
     switch (e->type) {
+    case ClientMessage: return answer_ping(e);
+    case PropertyNotify:
+        if (e->xproperty.window == a.frame && e->xproperty.atom == wm_state(e->xproperty.display))
+            events.iconified = iconic(e->xproperty.display, a.frame);
+        return false;
     case ConfigureNotify:
         if (e->xconfigure.window != a.frame) return true;
         a.width = e->xconfigure.width;

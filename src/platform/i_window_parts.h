@@ -33,7 +33,13 @@ void check_window_manager();
 bool window_manager_present();
 
 // i_window_events.cpp: the window's events before the library sees them.
-void enter_pointer(); // an entry at the pointer's place, after a new mode or fit
-void handle_input();  // the library's input hook
+void forget_iconified(); // a mode set maps the window anew
+void enter_pointer();    // an entry at the pointer's place, after a new mode or fit
+void handle_input();     // the library's input hook
+
+// i_window_props.cpp: what the window manager reads of the window.
+void set_window_properties(Display *d, Window frame); // names, process, protocols
+void set_bypass_compositor(bool full_screen);
+bool answer_ping(XEvent *e); // true for a _NET_WM_PING, answered
 
 #endif

@@ -144,6 +144,7 @@ struct DialogInput {
             timer_driver->rest = rest_until_input;
         }
         i_show_pointer(true);
+        i_hold_screen_saver(false); // nothing moves in a dialog
     }
     ~DialogInput() {
         i_show_pointer(false);
