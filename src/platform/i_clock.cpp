@@ -3,7 +3,6 @@
 // rate for its own vsync, rest and fades while they run, both at the refresh
 // of the VGA timing that the mode in use stands in for.
 #include "i_clock.h"
-#include "i_system.h"
 #include <allegro.h>
 #include <time.h>
 
@@ -100,4 +99,10 @@ void i_vsync() {
         next = now;
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL) != 0) {
     }
+}
+
+long long i_now_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }

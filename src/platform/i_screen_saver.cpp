@@ -5,8 +5,8 @@
 // never holds a frame back. Both end with the program's connections, on
 // every way out: the X server and the screen-saver service drop what a
 // client that left had asked for.
+#include "i_screen_saver.h"
 #include "i_private.h"
-#include "i_system.h"
 #include <X11/extensions/scrnsaver.h>
 #include <atomic>
 #include <dbus/dbus.h>

@@ -5,7 +5,6 @@
 // its 27 ms before remove_timer can return, and the frame that stops it waits.
 #include "i_clock.h"
 #include "i_private.h"
-#include <allegro/internal/aintern.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>

@@ -3,7 +3,8 @@
 // set, the window's hints and background, and the pointer shown over it.
 // The scaling, the placement and the event filter are in i_window_*.cpp.
 #include "i_window.h"
-#include "i_system.h"
+#include "i_input.h"
+#include "i_video.h"
 #include "i_window_parts.h"
 #include <X11/Xutil.h>
 

@@ -150,7 +150,7 @@ static bool take_event(XEvent *e) {
 // events a call, after a sync that may queue new ones behind them; so it is
 // given exactly BATCH, the events taken here made up with events it ignores,
 // and what arrived meanwhile waits for the next call.
-enum { BATCH = 50 };
+enum { BATCH = XWIN_EVENT_BATCH };
 void handle_input() {
     Display *d = _xwin.display;
     if (!d || !adopted_window.adopted) {

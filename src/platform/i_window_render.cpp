@@ -2,6 +2,7 @@
 // library's redraw hook puts each changed part in a pixmap of the mode's
 // size, which Render scales into its box in the window (nearest), with black
 // around it.
+#include "i_input.h"
 #include "i_window.h"
 #include "i_window_parts.h"
 #include <X11/extensions/Xrender.h>
