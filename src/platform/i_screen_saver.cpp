@@ -136,9 +136,13 @@ static void release_at_exit() {
 static void suspend_x(bool on) {
     XLOCK();
     Display *d = _xwin.display;
+    // Suspend came with version 1.1: to an older server it would be a
+    // request refused, which ends the program.
     if (d && saver.has_extension < 0) {
-        int event, error;
-        saver.has_extension = XScreenSaverQueryExtension(d, &event, &error);
+        int event, error, major = 0, minor = 0;
+        saver.has_extension = XScreenSaverQueryExtension(d, &event, &error) &&
+                              XScreenSaverQueryVersion(d, &major, &minor) &&
+                              major * 100 + minor >= 101;
     }
     if (d && saver.has_extension > 0 && saver.suspended != on) {
         XScreenSaverSuspend(d, on);

@@ -1,7 +1,8 @@
 """Kindrel on a desktop of two monitors, one X screen split in two with
 xrandr --setmonitor, without a window manager and under openbox: full screen
 on the monitor with the pointer, covering that monitor alone with the picture
-centred in it; the first window centred on that monitor; moved to the other
+centred in it (also on a 1280x1024 monitor beside a 1920x1080 one); the
+first window centred on that monitor; moved to the other
 monitor, the program stays there through Alt+Enter, F10's dialog, a change of
 mode and Alt+Enter twice. Without a window manager, every map that a mode set
 makes lands on the monitor the program is on."""
@@ -90,9 +91,13 @@ def inside(monitor, place):
     return mx <= x and my <= y and x + w <= mx + mw and y + h <= my + mh
 
 
-def one_desktop(kindrel, layout, wm):
+def one_desktop(kindrel, layout, wm, start_right=False):
+    """The program started on one monitor (the left, or the right), then moved
+    to the other."""
     screen, left, right = LAYOUTS[layout]
-    label = "%s, %s" % (layout, "openbox" if wm else "no window manager")
+    label = "%s, %s, from the %s" % (layout, "openbox" if wm else "no window manager",
+                                   "right" if start_right else "left")
+    first, other = (right, left) if start_right else (left, right)
     with Xvfb(screen + "x24") as x:
         two_monitors(x, left, right)
         manager = None
@@ -100,55 +105,55 @@ def one_desktop(kindrel, layout, wm):
             manager = subprocess.Popen(["openbox", "--sm-disable"], env=x.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(1)
-        # The pointer on the left monitor: the program starts there.
-        subprocess.run(["xdotool", "mousemove", str(left[0] + 300), str(left[1] + 300)], env=x.env,
-                       check=True, timeout=30)
+        # The pointer on the first monitor: the program starts there.
+        subprocess.run(["xdotool", "mousemove", str(first[0] + 300), str(first[1] + 300)],
+                       env=x.env, check=True, timeout=30)
         app = start(x, program_folder(kindrel))
         try:
             wait_screen(app, "setup dialog", dialog_up, 15)
-            on(app, left, "%s: the setup dialog, full screen" % label)
-            check(picture_centred(app, left, (320, 200)),
-                  "%s: the dialog's picture is centred in the left monitor" % label)
+            on(app, first, "%s: the setup dialog, full screen" % label)
+            check(picture_centred(app, first, (320, 200)),
+                  "%s: the dialog's picture is centred in the first monitor" % label)
             app.hold("x", 0.3)
-            on(app, left, "%s: the fire, full screen" % label)
-            check(picture_centred(app, left, (320, 200)),
-                  "%s: the fire's picture is centred in the left monitor" % label)
+            on(app, first, "%s: the fire, full screen" % label)
+            check(picture_centred(app, first, (320, 200)),
+                  "%s: the fire's picture is centred in the first monitor" % label)
 
             alt_enter(app)
-            on(app, centred(left, 960, 720), "%s: the first Alt+Enter" % label)
+            on(app, centred(first, 960, 720), "%s: the first Alt+Enter" % label)
 
-            place = (right[0] + 120, right[1] + 90, 960, 720)
+            place = (other[0] + 120, other[1] + 90, 960, 720)
             app.xdo("windowmove", app.window, place[0], place[1])
-            on(app, place, "%s: moved to the right monitor" % label)
+            on(app, place, "%s: moved to the other monitor" % label)
             alt_enter(app)
-            on(app, right, "%s: Alt+Enter on the right monitor" % label)
-            check(picture_centred(app, right, (320, 200)),
-                  "%s: the picture is centred in the right monitor" % label)
+            on(app, other, "%s: Alt+Enter on the other monitor" % label)
+            check(picture_centred(app, other, (320, 200)),
+                  "%s: the picture is centred in the other monitor" % label)
 
             watch = subprocess.Popen([TOOL, "watch", app.window, "8"], env=x.env,
                                      stdout=subprocess.PIPE, text=True)
             time.sleep(0.3)
             app.hold("F10", 0.15)
             wait_screen(app, "setup dialog", dialog_up, 10)
-            on(app, right, "%s: F10's dialog" % label)
+            on(app, other, "%s: F10's dialog" % label)
             time.sleep(0.3)
             app.click(25, 114)  # "640x480"
             app.hold("x", 0.3)
             check(wait_for(lambda: app.size() == (640, 480)),
                   "%s: the mode is now 640x480" % label)
-            on(app, right, "%s: the fire in the 640x480 mode" % label)
-            check(picture_centred(app, right, (640, 480)),
-                  "%s: the 640x480 picture is centred in the right monitor" % label)
+            on(app, other, "%s: the fire in the 640x480 mode" % label)
+            check(picture_centred(app, other, (640, 480)),
+                  "%s: the 640x480 picture is centred in the other monitor" % label)
             maps = maps_of(watch)
             if not wm:
-                check(maps and all(inside(right, m) for m in maps),
-                      "%s: every map of the mode sets lands on the right monitor: %s"
+                check(maps and all(inside(other, m) for m in maps),
+                      "%s: every map of the mode sets lands on the other monitor: %s"
                       % (label, maps))
 
             alt_enter(app)
             on(app, place, "%s: Alt+Enter back to the window's place" % label)
             alt_enter(app)
-            on(app, right, "%s: and Alt+Enter to full screen again" % label)
+            on(app, other, "%s: and Alt+Enter to full screen again" % label)
             check(app.quit() == 0, "%s: Esc ends it with status 0" % label)
         finally:
             app.kill()
@@ -163,7 +168,8 @@ def main():
     TOOL = os.path.join(os.path.dirname(kindrel), os.pardir, "tests", "desktop_tool")
     one_desktop(kindrel, "two halves", False)
     one_desktop(kindrel, "two halves", True)
-    one_desktop(kindrel, "1920 beside 1280", False)
+    one_desktop(kindrel, "1920 beside 1280", False, start_right=True)
+    one_desktop(kindrel, "1920 beside 1280", True, start_right=True)
 
 
 if __name__ == "__main__":
