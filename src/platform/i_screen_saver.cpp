@@ -1,10 +1,7 @@
 // The screen saver held off while the fire moves: the X screen-saver
-// extension's suspend, and the session bus's org.freedesktop.ScreenSaver
-// inhibit when there is a session bus. The bus is spoken to by a thread of
-// its own, asleep until the wish changes, so that a slow or absent service
-// never holds a frame back. Both end with the program's connections, on
-// every way out: the X server and the screen-saver service drop what a
-// client that left had asked for.
+// extension's suspend, and org.freedesktop.ScreenSaver's inhibit when there is
+// a session bus, asked by a thread of its own so that no frame waits for it.
+// Both end with the program's connections, on every way out.
 #include "i_screen_saver.h"
 #include "i_private.h"
 #include <X11/extensions/scrnsaver.h>
@@ -120,7 +117,9 @@ static void wish_bus(bool wanted) {
 }
 
 // At exit the inhibit is taken back before the connection goes, given a
-// moment: a service that does not watch its clients would keep it.
+// moment: a service that does not watch its clients would keep it. Ways out
+// that skip the exit handlers (a quit signal, a lost display) leave it to
+// the X server and the service, which drop what a client gone had asked.
 static void release_at_exit() {
     i_hold_screen_saver(false);
     struct timespec until;

@@ -1,8 +1,7 @@
-// The library's timer driven by a thread of Kindrel's: the library keeps its
-// queue of timers and its retrace count (_handle_timer_tick), and this
-// thread sleeps until the next of them is due. Its sleep is a wait on a
-// condition, which a stop ends at once: the library's own thread sleeps out
-// its 27 ms before remove_timer can return, and the frame that stops it waits.
+// The library's timers driven by a thread of Kindrel's, asleep until the next
+// is due on a condition that a stop ends at once: the library's own thread
+// sleeps out its 27 ms before remove_timer returns, and a frame waits for it.
+// The library keeps its queue of timers and its retrace count.
 #include "i_clock.h"
 #include "i_private.h"
 #include <pthread.h>

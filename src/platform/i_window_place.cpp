@@ -1,8 +1,7 @@
-// Where the window goes: full screen on one monitor, through the window
-// manager's _NET_WM_STATE_FULLSCREEN on a window placed on that monitor, or by
-// covering that monitor when no window manager runs; else at the place the
-// user gave it, which holds through Alt+Enter and every mode set (the first
-// window takes the default, centred on the monitor).
+// Where the window goes: full screen on one monitor (through the window
+// manager's _NET_WM_STATE_FULLSCREEN on a window placed there, or covering it),
+// else at the place the user gave it, which holds through Alt+Enter and every
+// mode set; the first window is centred on the monitor.
 #include "i_monitor.h"
 #include "i_window_parts.h"
 #include <X11/Xatom.h>

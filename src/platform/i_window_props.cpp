@@ -1,8 +1,7 @@
 // What a window manager reads of the window beyond its class and icon: its
-// names in UTF-8 and in the old encoding, the process and the machine it
-// runs on (so a hung Kindrel can be told from a busy one and ended), the
-// _NET_WM_PING it answers, and that a compositor may stand aside while it is
-// full screen.
+// names, the process and machine it runs on and the _NET_WM_PING it answers
+// (so a hung Kindrel can be told from a busy one, and ended), and that a
+// compositor may stand aside while it is full screen.
 #include "i_window_parts.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

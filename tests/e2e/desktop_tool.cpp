@@ -95,15 +95,12 @@ static int watch(Display *d, Window w, double seconds) {
             XEvent e;
             XNextEvent(d, &e);
             if (e.type == ConfigureNotify) {
-                if (e.xconfigure.send_event || e.xconfigure.above != None || true) {
-                    Window parent = 0, root, *children = NULL;
-                    unsigned n = 0;
-                    XQueryTree(d, w, &root, &parent, &children, &n);
-                    if (children) XFree(children);
-                    if (e.xconfigure.send_event || parent == root) {
-                        x = e.xconfigure.x;
-                        y = e.xconfigure.y;
-                    }
+                Window parent = 0, root, *children = NULL;
+                unsigned n = 0;
+                if (XQueryTree(d, w, &root, &parent, &children, &n) && children) XFree(children);
+                if (e.xconfigure.send_event || parent == root) {
+                    x = e.xconfigure.x;
+                    y = e.xconfigure.y;
                 }
                 width = e.xconfigure.width;
                 height = e.xconfigure.height;

@@ -1,12 +1,7 @@
 """What a desktop reads of Kindrel and asks of it: the window manager's
-properties (names in UTF-8 and the old encoding, the process and its machine,
-the protocols, the compositor bypass only while full screen), a _NET_WM_PING
-answered in the dialog, the file selector and the fire, with and without a
-window manager; the screen saver held off while the fire runs (10 s with
-`xset s 5 5`), back within its timeout in the dialog and while the window is
-iconified; and the session bus's screen-saver inhibit taken and given back
-at each turn, and left by a killed program, where there is a bus; without a
-bus, nothing printed."""
+properties, a _NET_WM_PING answered in every state, the screen saver held off
+through 10 s of fire but not in the dialog nor while iconified, and the
+session bus's inhibit taken and given back, or left by a killed program."""
 
 import os
 import queue

@@ -1,11 +1,7 @@
-"""Kindrel on a desktop of two monitors, one X screen split in two with
-xrandr --setmonitor, without a window manager and under openbox: full screen
-on the monitor with the pointer, covering that monitor alone with the picture
-centred in it (also on a 1280x1024 monitor beside a 1920x1080 one); the
-first window centred on that monitor; moved to the other
-monitor, the program stays there through Alt+Enter, F10's dialog, a change of
-mode and Alt+Enter twice. Without a window manager, every map that a mode set
-makes lands on the monitor the program is on."""
+"""Kindrel on two monitors (xrandr --setmonitor), with and without openbox:
+full screen on the pointer's monitor alone, the picture centred in it; the
+first window centred there; moved to the other monitor, it stays there
+through Alt+Enter, F10, a mode change and Alt+Enter twice."""
 
 import os
 import subprocess
