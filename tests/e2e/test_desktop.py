@@ -1,7 +1,8 @@
 """What a desktop reads of Kindrel and asks of it: the window manager's
 properties, a _NET_WM_PING answered in every state, the screen saver held off
 through 10 s of fire but not in the dialog nor while iconified, and the
-session bus's inhibit taken and given back, or left by a killed program."""
+session bus's inhibit taken and given back, left by a killed program, and
+asked once, quietly, where no service answers."""
 
 import os
 import queue
@@ -134,6 +135,35 @@ def conventions(kindrel, wm):
                 manager.wait()
 
 
+def no_service(kindrel, x, address):
+    """A bus with no screen-saver service on it: asked once, and quietly."""
+    monitor = subprocess.Popen(["dbus-monitor", "--address", address,
+                                "type='method_call',interface='org.freedesktop.ScreenSaver'"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    app = Kindrel(x, program_folder(kindrel))
+    try:
+        app.find_window()
+        for _ in range(2):
+            wait_screen(app, "setup dialog", dialog_up, 15)
+            time.sleep(0.5)
+            app.hold("x", 0.3)
+            time.sleep(1)
+            app.hold("F10", 0.15)
+        wait_screen(app, "setup dialog", dialog_up, 15)
+        time.sleep(0.5)
+        app.hold("x", 0.3)
+        time.sleep(0.5)
+        check(app.quit() == 0, "with no screen-saver service, Esc ends it")
+        check(app.stderr() == "", "nothing printed: %r" % app.stderr())
+    finally:
+        app.kill()
+        time.sleep(0.5)
+        monitor.terminate()
+    calls = [line for line in monitor.communicate(timeout=30)[0].splitlines()
+             if "member=Inhibit" in line]
+    check(len(calls) == 1, "three fires asked the missing service once (%d calls)" % len(calls))
+
+
 def session_bus(kindrel):
     """A private session bus with a screen-saver service on it."""
     if not shutil.which("dbus-daemon"):
@@ -145,6 +175,7 @@ def session_bus(kindrel):
         try:
             address = bus.stdout.readline().strip()
             x.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            no_service(kindrel, x, address)
             service = subprocess.Popen([TOOL, "inhibitor", "60"], env=x.env,
                                        stdout=subprocess.PIPE, text=True)
             if service.stdout.readline().strip() != "ready":
