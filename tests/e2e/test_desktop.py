@@ -1,8 +1,7 @@
 """What a desktop reads of Kindrel and asks of it: the window manager's
 properties, a _NET_WM_PING answered in every state, the screen saver held off
-through 10 s of fire but not in the dialog nor while iconified, and the
-session bus's inhibit taken and given back, left by a killed program, and
-asked once, quietly, where no service answers."""
+in the fire alone, and the session bus's inhibit taken, given back, left by a
+killed program, and asked once, quietly, where no service answers."""
 
 import os
 import queue
