@@ -27,8 +27,8 @@ static struct timespec at_ns(long long ns) {
     return t;
 }
 
-// The library's thread takes no signal: the quit signals go to the threads
-// that expect them.
+// Like the library's own, this thread takes no signal: the quit signals go
+// to the threads that expect them.
 static void *tick(void *) {
     sigset_t all;
     sigfillset(&all);
