@@ -132,7 +132,7 @@ def table(results):
             v = sorted(res[what])
             if not v:
                 continue
-            p90 = v[min(len(v) - 1, int(round(0.9 * (len(v) - 1))))]
+            p90 = statistics.quantiles(v, n=10, method="inclusive")[8] if len(v) > 1 else v[0]
             lines.append("| %s | %s | %d | %.1f | %.1f | %.1f |" %
                          (label, "the dialog's x" if what == "dialog" else "a save", len(v),
                           statistics.median(v), p90, v[-1]))

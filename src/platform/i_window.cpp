@@ -3,6 +3,7 @@
 // set, the window's hints and background, and the pointer shown over it.
 // The scaling, the placement and the event filter are in i_window_*.cpp.
 #include "i_window.h"
+#include "i_icon.h"
 #include "i_input.h"
 #include "i_video.h"
 #include "i_window_parts.h"

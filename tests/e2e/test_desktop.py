@@ -13,8 +13,9 @@ import sys
 import threading
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder, wait_screen
-from test_scaled import alt_enter, dialog_up, wait_for
+from kindrel_e2e import (Kindrel, Xvfb, check, fail, program_folder, tool_path, until,
+                         use_program, wait_screen)
+from test_scaled import alt_enter, dialog_up
 
 WHITE = (255, 255, 255)  # the file selector's backdrop
 TOOL = None  # the desktop tool of the build, set in main
@@ -86,10 +87,10 @@ def conventions(kindrel, wm):
             check(bypass(x, app) == "_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1",
                   "full screen, the compositor may stand aside")
             alt_enter(app)
-            check(wait_for(lambda: "not found" in bypass(x, app)),
+            check(until(lambda: "not found" in bypass(x, app)),
                   "in a window, no compositor bypass (%s)" % bypass(x, app))
             alt_enter(app)
-            check(wait_for(lambda: bypass(x, app).endswith("= 1")),
+            check(until(lambda: bypass(x, app).endswith("= 1")),
                   "full screen again, the bypass again")
 
             # Ten seconds of fire: twice the saver's timeout, and the saver stays off.
@@ -109,7 +110,7 @@ def conventions(kindrel, wm):
             app.hold("F10", 0.15)
             wait_screen(app, "setup dialog", dialog_up, 10)
             start = time.time()
-            on = wait_for(lambda: saver_state(x) == "on", 9)
+            on = until(lambda: saver_state(x) == "on", 9)
             check(on, "in the dialog the screen saver comes on within its timeout (%.1f s)"
                   % (time.time() - start))
             app.hold("x", 0.3)  # the key ends the saver, as a user's would
@@ -117,7 +118,7 @@ def conventions(kindrel, wm):
             if wm:
                 app.xdo("windowminimize", app.window)
                 start = time.time()
-                on = wait_for(lambda: saver_state(x) == "on", 9)
+                on = until(lambda: saver_state(x) == "on", 9)
                 check(on, "with the fire iconified the screen saver comes on (%.1f s)"
                       % (time.time() - start))
                 app.xdo("windowactivate", app.window, check_ok=False)
@@ -234,7 +235,8 @@ def session_bus(kindrel):
 def main():
     global TOOL
     kindrel = os.path.abspath(sys.argv[1])
-    TOOL = os.path.join(os.path.dirname(kindrel), os.pardir, "tests", "desktop_tool")
+    use_program(kindrel)
+    TOOL = tool_path("desktop_tool")
     conventions(kindrel, False)
     conventions(kindrel, True)
     session_bus(kindrel)

@@ -8,8 +8,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, fit, program_folder, wait_screen
-from test_scaled import alt_enter, dialog_up, wait_for
+from kindrel_e2e import (Kindrel, Xvfb, check, fail, fit, program_folder, tool_path, until,
+                         use_program, wait_screen)
+from test_scaled import alt_enter, dialog_up
 from test_window_place import geometry
 
 BLACK = (0, 0, 0)
@@ -49,12 +50,12 @@ def picture_centred(app, monitor, mode):
         return (img.width, img.height) == tuple(monitor[2:]) and all(
             img[px, py] == BLACK for py in range(0, img.height, 8) for px in range(0, img.width, 8)
             if not (bx <= px < bx + bw and by <= py < by + bh))
-    return wait_for(lambda: app.size() == mode and black_outside())
+    return until(lambda: app.size() == mode and black_outside())
 
 
 def on(app, where, what):
     """The window is at where (x, y, width, height), and stays."""
-    ok = wait_for(lambda: geometry(app.x, app.window) == where) and \
+    ok = until(lambda: geometry(app.x, app.window) == where) and \
         (time.sleep(0.4) or geometry(app.x, app.window) == where)
     check(ok, "%s: the window is at %s (it is at %s)" % (what, where,
                                                          geometry(app.x, app.window)))
@@ -135,7 +136,7 @@ def one_desktop(kindrel, layout, wm, start_right=False):
             time.sleep(0.3)
             app.click(25, 114)  # "640x480"
             app.hold("x", 0.3)
-            check(wait_for(lambda: app.size() == (640, 480)),
+            check(until(lambda: app.size() == (640, 480)),
                   "%s: the mode is now 640x480" % label)
             on(app, other, "%s: the fire in the 640x480 mode" % label)
             check(picture_centred(app, other, (640, 480)),
@@ -161,7 +162,8 @@ def one_desktop(kindrel, layout, wm, start_right=False):
 def main():
     global TOOL
     kindrel = os.path.abspath(sys.argv[1])
-    TOOL = os.path.join(os.path.dirname(kindrel), os.pardir, "tests", "desktop_tool")
+    use_program(kindrel)
+    TOOL = tool_path("desktop_tool")
     one_desktop(kindrel, "two halves", False)
     one_desktop(kindrel, "two halves", True)
     one_desktop(kindrel, "1920 beside 1280", False, start_right=True)
