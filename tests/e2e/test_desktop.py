@@ -166,8 +166,8 @@ def no_service(kindrel, x, address):
 
 def session_bus(kindrel):
     """A private session bus with a screen-saver service on it."""
-    if not shutil.which("dbus-daemon"):
-        print("skipped: no dbus-daemon")
+    if not (shutil.which("dbus-daemon") and shutil.which("dbus-monitor")):
+        print("skipped: no dbus-daemon or dbus-monitor")
         return
     with Xvfb("1024x768x24") as x:
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
