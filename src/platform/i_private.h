@@ -58,6 +58,8 @@
 //   active_dialog             the file selector's rows, for its name field.
 //   system_driver->timer_drivers  the list install_timer picks from: our timer driver
 //                             first, the library's after it.
+//   _timer_driver_list,       the library's own timer drivers, in their list form, put
+//   _DRIVER_INFO              after ours where the system driver lists none.
 
 // The X11 driver's reader takes at most this many queued events a call, a
 // number no header gives; the input hook feeds it exactly so many.
