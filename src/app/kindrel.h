@@ -6,7 +6,7 @@
 
 #include <allegro.h>
 
-#define KINDREL_VERSION "1.0"
+#define KINDREL_VERSION "1.1"
 
 // The VESA 1 driver id of the DOS library; the platform layer stands in for it.
 #ifndef GFX_VESA1
