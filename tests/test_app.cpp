@@ -3,7 +3,10 @@
 // screen shot's care for existing files.
 #include "actions.h"
 #include "allegro_env.h"
-#include "kindrel.h"
+#include "bitmap.h"
+#include "fireapp.h"
+#include "i_video.h"
+#include "palette.h"
 #include "random.h"
 #include <deque>
 #include <gtest/gtest.h>

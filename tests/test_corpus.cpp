@@ -3,7 +3,7 @@
 // the reader that trusts it (the palette reader, the library's PCX loader).
 #include "allegro_env.h"
 #include "datafiles.h"
-#include "kindrel.h"
+#include "palette.h"
 
 #include <allegro.h>
 #include <dirent.h>

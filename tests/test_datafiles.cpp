@@ -3,7 +3,7 @@
 // that make_data paints, read back through the library's own loader.
 #include "allegro_env.h"
 #include "datafiles.h"
-#include "kindrel.h"
+#include "fireapp.h"
 
 #include <algorithm>
 #include <allegro.h>
@@ -433,8 +433,9 @@ TEST(GeneratedData, FirePalettesRunFromBlackToBright) {
     }
 }
 
-// The checks run in the current folder, as the program finds its files.
-class DataFilesInFolder : public ::testing::Test {
+// The checks run in the current folder, as the program finds its files. A
+// bad file ends the program, so each check runs in a child of its own.
+class DataFilesInFolderDeathTest : public ::testing::Test {
   protected:
     Folder folder;
     char old[4096];
@@ -447,11 +448,16 @@ class DataFilesInFolder : public ::testing::Test {
     void TearDown() override { ASSERT_EQ(chdir(old), 0); }
 };
 
-TEST_F(DataFilesInFolder, AllGoodFilesPass) {
-    check_data_files();
+TEST_F(DataFilesInFolderDeathTest, AllGoodFilesPass) {
+    EXPECT_EXIT(
+        {
+            check_data_files();
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
-TEST_F(DataFilesInFolder, TheFirstBadFileEndsTheProgram) {
+TEST_F(DataFilesInFolderDeathTest, TheFirstBadFileEndsTheProgram) {
     ASSERT_EQ(truncate("splash.pcx", 300), 0);
     ASSERT_EQ(truncate("pal3.pal", 10), 0);
     EXPECT_EXIT(check_data_files(), ::testing::ExitedWithCode(1),
@@ -532,6 +538,39 @@ TEST_F(InstalledDataFiles, EveryPlaceTheLookupReadsIsADataFilePlace) {
         EXPECT_EQ(is_data_file_place(c.path.c_str(), program), c.place) << c.path;
 }
 
+// A screen shot must not reach a data file of either place under another
+// name: a hard link or a symbolic link to it is the file itself.
+TEST_F(InstalledDataFiles, LinksToTheDataFilesOfEitherPlaceAreThem) {
+    here.write("splash.pcx", Bytes(10, 1));
+    here.write("pal1.pal", Bytes(768, 1));
+    prefix.write("share/games/kindrel/splash.pcx", Bytes(10, 2));
+    prefix.write("share/games/kindrel/pal1.pal", Bytes(768, 2));
+    here.write("mine.pcx", Bytes(10, 1));
+    ASSERT_EQ(link((data + "/pal1.pal").c_str(), "fire.pcx"), 0);
+    ASSERT_EQ(symlink((data + "/splash.pcx").c_str(), "sprite.pcx"), 0);
+    ASSERT_EQ(link("pal1.pal", "own.pcx"), 0);
+    ASSERT_EQ(symlink("splash.pcx", "own-sprite.pcx"), 0);
+    struct Case {
+        std::string path;
+        bool data_file;
+    } cases[] = {
+        // clang-format off
+        // path                      one of the data files
+        {"fire.pcx",                 true},  // hard link to the installed palette
+        {"sprite.pcx",               true},  // symbolic link to the installed sprite
+        {"own.pcx",                  true},  // hard link to the copy here
+        {"own-sprite.pcx",           true},
+        {data + "/splash.pcx",       true},
+        {"mine.pcx",                 false}, // same bytes, another file
+        // clang-format on
+    };
+    for (const Case &c : cases) {
+        struct stat st;
+        ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
+        EXPECT_EQ(is_data_file_itself(st, program), c.data_file) << c.path;
+    }
+}
+
 TEST(InstalledDataFolder, BesideTheProgramsFolder) {
     struct Case {
         const char *program, *want;
@@ -552,7 +591,7 @@ TEST(InstalledDataFolder, BesideTheProgramsFolder) {
     EXPECT_EQ(data_file_path("pal1.pal", ""), "pal1.pal");
 }
 
-TEST(DataFileFailure, OneLineOnStandardErrorAndStatus1) {
+TEST(DataFileFailureDeathTest, OneLineOnStandardErrorAndStatus1) {
     EXPECT_EXIT(fail_data_file("pal2.pal", "only 7 bytes, a palette needs 768"),
                 ::testing::ExitedWithCode(1),
                 "^kindrel: cannot use 'pal2.pal': only 7 bytes, a palette needs 768\n$");

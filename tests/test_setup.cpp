@@ -2,7 +2,7 @@
 // choice out of the table, the number conversion, the alerts and their order,
 // and what reaches theApp. The dialog and the alert are scripted stand-ins.
 #include "allegro_env.h"
-#include "kindrel.h"
+#include "fireapp.h"
 #include "setup.h"
 #include "zov.h"
 #include <functional>

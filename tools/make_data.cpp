@@ -2,9 +2,9 @@
 // (make_data DIR), so that every picture and palette the program reads is
 // made here by our own code: four raw fire palettes, the title picture, the
 // setup backdrop and the F11 sprite; and the desktop icon, kindrel.png.
-#include "../src/app/kindrel.h"
 #include "../src/app/paint.h"
-
+#include "../src/app/version.h"
+#include <allegro.h>
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>

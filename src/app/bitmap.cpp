@@ -1,9 +1,11 @@
 // The image holder: a picture and the palette that came with it. A picture
 // file is read once and checked, and the library's loader, which crashes on
 // bad headers, decodes those very bytes from memory: never the file again.
+#include "bitmap.h"
 #include "datafiles.h"
-#include "kindrel.h"
 #include <string.h>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,26 +1,12 @@
-// Checks of the seven data files before anything uses them: the library's
-// picture loader crashes on crafted headers and the palette reader trusts
-// its input, so every file is looked at here first.
+// The seven data files: where each is read from, whether a path is one of
+// them, and their check at start, which ends the program on a bad one.
 #ifndef KINDREL_DATAFILES_H
 #define KINDREL_DATAFILES_H
 
-#include <stddef.h>
+#include "datafile_checks.h"
+
 #include <string>
-#include <vector>
-
-// What is wrong with a raw palette or an 8-bit PCX picture, held in memory;
-// empty when nothing is.
-std::string palette_problem(const unsigned char *data, size_t size);
-std::string picture_problem(const unsigned char *data, size_t size);
-
-// The same for a file by name: also missing, unreadable, not a regular file.
-std::string palette_file_problem(const char *filename);
-std::string picture_file_problem(const char *filename);
-
-// A data file's bytes, read once, or why they cannot be had: whoever checks
-// a file uses the very bytes it checked, as the file may be swapped between
-// two opens.
-std::string read_data_file(const char *filename, std::vector<unsigned char> &bytes);
+#include <sys/stat.h>
 
 // The seven data files by name, in the order they are checked.
 enum { DATA_FILE_COUNT = 7 };
@@ -43,6 +29,12 @@ std::string data_file_path(const char *name);
 // installed data folder (of the program at PROGRAM, or the running one).
 bool is_data_file_place(const char *path, const std::string &program);
 bool is_data_file_place(const char *path);
+
+// Whether st is one of the data files of either place (the current folder
+// and the installed data folder), by device and inode, so that no link
+// reaches one under another name.
+bool is_data_file_itself(const struct stat &st, const std::string &program);
+bool is_data_file_itself(const struct stat &st);
 
 // Why a data file is in neither place, naming both, for a program at PROGRAM.
 std::string data_file_missing(const std::string &program);

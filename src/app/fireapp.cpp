@@ -1,16 +1,17 @@
 // The application object: its set-up, the frame loop that runs the fire one
 // step per retrace, and the four function-key actions of the loop.
+#include "fireapp.h"
 #include "actions.h"
 #include "datafiles.h"
 #include "fire.h"
-#include "i_system.h"
-#include "kindrel.h"
-#include <errno.h>
-#include <fcntl.h>
+#include "frame_log.h"
+#include "i_clock.h"
+#include "i_ending.h"
+#include "i_video.h"
+#include "palette.h"
+#include "setup.h"
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <time.h>
 
 FireApp theApp;
 
@@ -95,31 +96,51 @@ static void set_mode_or_fail(int driver, int w, int h) {
     }
 }
 
-// With KINDREL_FRAME_LOG set, the time of every present goes to that file,
-// for the pacing benchmark. The file is made new: an existing one is never
-// replaced, as the name may be anybody's.
-static FILE *the_frame_log = NULL;
-
-void open_frame_log() {
-    const char *path = getenv("KINDREL_FRAME_LOG");
-    if (!path || !*path) return;
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) the_frame_log = fdopen(fd, "w");
-    if (the_frame_log) return;
-    if (errno == EEXIST)
-        fprintf(stderr, "kindrel: KINDREL_FRAME_LOG names '%s', which exists; it is not replaced\n",
-                path);
-    else
-        fprintf(stderr, "kindrel: cannot make the frame log '%s': %s\n", path, strerror(errno));
-    exit(1);
+// F1 to F8: a new effect starts from a cleared buffer.
+static void read_effect_keys(FireApp &app) {
+    int oldEffect = app.myEffect;
+    for (int e = 0; e < EFFECT_COUNT; e++)
+        if (key[effects[e].key]) app.myEffect = e;
+    if (app.myEffect != oldEffect) clear_bitmap(app.db);
 }
 
-static void log_frame() {
-    FILE *log = the_frame_log;
-    if (!log) return;
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    fprintf(log, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+// F10 to F12: after the setup, nothing is known of the buffer or the screen;
+// the sprite and the particles may put heat into any row.
+static void run_drawing_keys(FireApp &app, int &hot, int &shown_hot) {
+    if (key[KEY_F10]) {
+        app.Setup();
+        hot = shown_hot = 0;
+    }
+    if (key[KEY_F11]) {
+        app.Stamp();
+        hot = 0;
+    }
+    if (key[KEY_F12]) {
+        app.Particles();
+        hot = 0;
+    }
+}
+
+// 1 to 4: the fire palettes.
+static void read_palette_keys(FireApp &app) {
+    for (int p = 0; p < 4; p++)
+        if (key[KEY_1 + p]) {
+            app.myPalette = p;
+            set_palette(app.palette[app.myPalette]);
+        }
+}
+
+// The frame at the next retrace, from the first row that can have changed.
+static void present_frame(FireApp &app, int hot, int &shown_hot) {
+    // The next step need not go through the rows that hold no heat.
+    app.coldRows = hot;
+    // The fades and the dialogs of F9 and F10 start the library's timer;
+    // the fire's own clock needs none.
+    i_stop_timer();
+    i_vsync();
+    i_present(app.db, app.Vw - 1, app.Vh - 1, hot < shown_hot ? hot : shown_hot);
+    shown_hot = hot;
+    log_frame();
 }
 
 void FireApp::Play() {
@@ -130,50 +151,19 @@ void FireApp::Play() {
     // was in the frame presented last: the rows above both need no drawing.
     int hot = 0, shown_hot = 0;
     coldRows = 0;
-    for (;;) {
-        if (key[KEY_ESC] || i_quit_requested()) break;
+    while (!key[KEY_ESC] && !i_quit_requested()) {
         // Read out first: g++ 12 under -fsanitize=undefined checks the index
         // of an indexed member-pointer call in a register it never loaded.
         void (FireApp::*effect)() = effects[myEffect].routine;
         (this->*effect)();
         hot = fire_hot_after_step(fire_rows(*this), hot);
         if (key[KEY_F9]) ScreenShot();
-
-        int oldEffect = myEffect;
-        for (int e = 0; e < EFFECT_COUNT; e++)
-            if (key[effects[e].key]) myEffect = e;
-        if (myEffect != oldEffect) clear_bitmap(db);
-
-        if (key[KEY_F10]) {
-            Setup();
-            hot = shown_hot = 0;
-        }
-        if (key[KEY_F11]) {
-            Stamp();
-            hot = 0;
-        }
-        if (key[KEY_F12]) {
-            Particles();
-            hot = 0;
-        }
-
-        for (int p = 0; p < 4; p++)
-            if (key[KEY_1 + p]) {
-                myPalette = p;
-                set_palette(palette[myPalette]);
-            }
-
-        // The next step need not go through the rows that hold no heat.
-        coldRows = hot;
-        // The fades and the dialogs of F9 and F10 start the library's timer;
-        // the fire's own clock needs none.
-        i_stop_timer();
-        i_vsync();
-        i_present(db, Vw - 1, Vh - 1, hot < shown_hot ? hot : shown_hot);
-        shown_hot = hot;
-        log_frame();
+        read_effect_keys(*this);
+        run_drawing_keys(*this, hot, shown_hot);
+        read_palette_keys(*this);
+        present_frame(*this, hot, shown_hot);
     }
-    if (the_frame_log) fflush(the_frame_log);
+    flush_frame_log();
 }
 
 void FireApp::FX1() {
@@ -224,8 +214,6 @@ void FireApp::FX8() {
     fire_block_blend(f);
 }
 
-// Esc that closed a dialog or the file selector is often still held when
-// the fire resumes; it must not also end the program.
 void wait_for_esc_release() {
     while (key[KEY_ESC])
         rest(1);

@@ -1,22 +1,23 @@
 // Kindrel's entry point: the usage screen, the title, the setup dialog and
 // the fire, in that order, until Esc.
+#include "bitmap.h"
 #include "datafiles.h"
-#include "i_system.h"
-#include "kindrel.h"
+#include "fireapp.h"
+#include "frame_log.h"
+#include "i_clock.h"
+#include "i_console.h"
+#include "i_ending.h"
+#include "i_input.h"
+#include "i_video.h"
+#include "setup.h"
+#include "startup.h"
 #include <stdio.h>
 #include <stdlib.h>
-#include <time.h>
-
-static long long now_ms() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
 
 // The title's rest, which the close button ends at once, as everything else.
 static void rest_unless_closed(int ms) {
-    long long end = now_ms() + ms;
-    for (long long left = ms; left > 0 && !i_quit_requested(); left = end - now_ms())
+    long long end = i_now_ms() + ms;
+    for (long long left = ms; left > 0 && !i_quit_requested(); left = end - i_now_ms())
         i_wait_input((int)left);
 }
 

@@ -1,8 +1,9 @@
 // The raw palette file: 256 entries of red, green and blue, one byte each,
 // 0 to 63, no header. Only the first 768 bytes are read, and the entries
 // come from the very bytes that were checked, read once.
+#include "palette.h"
 #include "datafiles.h"
-#include "kindrel.h"
+#include <string>
 #include <vector>
 
 // Opened for reading only, so a read-only installation works.

@@ -1,7 +1,13 @@
 // The start-up steps that main runs before the fire: the usage screen on the
 // text console and the start of the library with its services.
-#include "i_system.h"
-#include "kindrel.h"
+#include "startup.h"
+#include "fireapp.h"
+#include "i_clock.h"
+#include "i_console.h"
+#include "i_ending.h"
+#include "i_video.h"
+#include "paint.h"
+#include "version.h"
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -49,6 +55,7 @@ void start_allegro() {
         exit(1);
     }
     i_watch_display();
+    i_set_icon_painter(paint_icon);
     atexit(release_sprite);
     install_timer();
     i_start_timer();

@@ -2,7 +2,7 @@
 // a monotonic clock for the frame loop, and the library timer at the same
 // rate for its own vsync, rest and fades while they run, both at the refresh
 // of the VGA timing that the mode in use stands in for.
-#include "i_system.h"
+#include "i_clock.h"
 #include <allegro.h>
 #include <time.h>
 
@@ -92,4 +92,10 @@ void i_vsync() {
         next = now;
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL) != 0) {
     }
+}
+
+long long i_now_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }

@@ -2,7 +2,8 @@
 // through termios, and the ways out that skip the exit handlers (the quit
 // signals, a lost display), which leave the terminal as it was, take back a
 // half-written file and wait for a file being rewritten in place.
-#include "i_system.h"
+#include "i_console.h"
+#include "i_ending.h"
 #include <allegro.h>
 #include <errno.h>
 #include <fcntl.h>

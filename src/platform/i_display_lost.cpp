@@ -3,18 +3,19 @@
 // the library's X lock held, and the exit handlers then hang or crash; here
 // the thread that sees it ends the process itself, touching neither X nor the
 // library. A watcher on a connection of its own sees the window destroyed.
-#include "i_system.h"
+#include "i_ending.h"
+#include "i_private.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
+#include <atomic>
 #include <pthread.h>
 #include <stdlib.h>
-#include <xalleg.h>
 
 static const char WINDOW_GONE[] = "kindrel: the window was destroyed by another program";
 
 // Cleared when the program ends normally, as the library then destroys its
 // windows itself.
-static volatile int watching = 0;
+static std::atomic<bool> watching{false};
 
 static int connection_lost(Display *) {
     i_end_at_once("kindrel: lost the connection to the X display");
@@ -40,7 +41,7 @@ static void *watch(void *display) {
 }
 
 void i_stop_watching_display() {
-    watching = 0;
+    watching = false;
 }
 
 // The library makes its windows when it starts and keeps them for the whole
@@ -54,7 +55,7 @@ void i_watch_display() {
     XSelectInput(display, _xwin.window, StructureNotifyMask);
     if (_xwin.wm_window) XSelectInput(display, _xwin.wm_window, StructureNotifyMask);
     XSync(display, False);
-    watching = 1;
+    watching = true;
     atexit(i_stop_watching_display); // after the library's: runs before it
     pthread_t thread;
     if (pthread_create(&thread, NULL, watch, display) == 0) {

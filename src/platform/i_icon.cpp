@@ -1,17 +1,24 @@
 // Kindrel's icon on the library's window in place of the library's own: as
 // _NET_WM_ICON at the sizes of title bars and task switchers, and as the
 // pixmap and mask of WM_HINTS for window managers that read only those.
+#include "i_private.h"
+#include "i_video.h"
 #include "i_window.h"
-#include "paint.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <allegro.h>
 #include <stdlib.h>
 #include <vector>
-#include <xalleg.h>
 
 static const int net_sizes[] = {16, 24, 32, 48, 64};
 enum { HINTS_SIZE = 64 };
+
+// The app's painter; with none, the library's own icon stays.
+static IconPainter paint_icon = NULL;
+
+void i_set_icon_painter(IconPainter paint) {
+    paint_icon = paint;
+}
 
 // Width, height, then one word a pixel, alpha in the top byte; Xlib wants
 // the words of format 32 as longs.
@@ -78,7 +85,7 @@ void i_window_icon() {
     static Pixmap icon, mask;
     Display *d = _xwin.display;
     Window w = _xwin.wm_window ? _xwin.wm_window : _xwin.window;
-    if (!d || w == None) return;
+    if (!d || w == None || !paint_icon) return;
     if (w != named) set_net_icon(d, w);
     named = w;
     if (!icon) make_pixmaps(d, &icon, &mask);

@@ -2,10 +2,11 @@
 // millisecond to read the X connection; it is parked here for good, and a
 // thread of ours sleeps on the connection instead, handing each event to
 // the library's input handler as it comes. The dialogs sleep until it has.
-#include "i_system.h"
-#include "i_window.h"
+#include "i_input.h"
+#include "i_private.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
+#include <atomic>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +14,6 @@
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
-#include <xalleg.h>
 
 // Another thread's Xlib call can read events off the connection into Xlib's
 // queue while the input thread sleeps; whoever sees that wakes it through
@@ -22,7 +22,7 @@ enum { SAFETY_MS = 1000 };
 
 static int wake_pipe[2] = {-1, -1};
 static pthread_t input_thread;
-static volatile int stopping;
+static std::atomic<bool> stopping{false};
 
 // How many times the input thread has handed events to the library; the
 // dialogs wait for it to move.
@@ -81,7 +81,7 @@ void i_input_queued() {
 // First of the library's exit steps, whether at exit or by allegro_exit:
 // the steps after wait for its background thread and close the display.
 static void stop_reading() {
-    stopping = 1;
+    stopping = true;
     char one = 1;
     if (write(wake_pipe[1], &one, 1) == 1) pthread_join(input_thread, NULL);
     _unix_bg_man->enable_interrupts();

@@ -1,7 +1,10 @@
 // The VGA-era graphics modes on X11: the DOS drivers refuse under X, so a
 // window (or a full-screen window) takes their place, and the fire is given
 // to the library only from the first row that can have changed.
-#include "i_system.h"
+#include "i_video.h"
+#include "i_clock.h"
+#include "i_ending.h"
+#include "i_input.h"
 #include "i_window.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
@@ -10,10 +13,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#ifndef GFX_VESA1
-#define GFX_VESA1 AL_ID('V', 'B', 'E', '1')
-#endif
 
 static volatile sig_atomic_t quit_requested = 0;
 

@@ -5,12 +5,13 @@
 // pointer from window pixels back to cells. Alt+Enter switches full screen.
 #include "i_window.h"
 #include "i_fit.h"
-#include "i_system.h"
+#include "i_input.h"
+#include "i_private.h"
+#include "i_video.h"
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrender.h>
 #include <allegro.h>
 #include <math.h>
-#include <xalleg.h>
 
 static bool full_screen = true; // the user's choice, for the rest of the run
 static bool adopted;            // false while the library sets a mode
@@ -302,7 +303,7 @@ static bool take_event(XEvent *e) {
 // BATCH queued events a call, after a sync that may queue new ones behind
 // them; so it is given exactly BATCH, the events taken here made up with
 // events it ignores, and what arrived meanwhile waits for the next call.
-enum { BATCH = 50 };
+enum { BATCH = XWIN_EVENT_BATCH };
 static void handle_input() {
     Display *d = _xwin.display;
     if (!d || !adopted) {

@@ -21,12 +21,4 @@ void i_window_icon();
 // Sends what the frame drew to the X server now.
 void i_window_flush();
 
-// After install_allegro: X input read by a thread that sleeps until an event
-// comes, in place of the library's thread that wakes every millisecond.
-void i_input_start();
-
-// With the X lock held, after an Xlib call that may have read events into
-// Xlib's queue: the input thread, asleep on the connection, is woken for them.
-void i_input_queued();
-
 #endif

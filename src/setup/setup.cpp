@@ -2,10 +2,12 @@
 // fire_setup, which shows it over the backdrop palette until the sizes fit
 // the chosen video mode and then hands the choice to theApp.
 #include "setup.h"
-#include "at_rest.h"
 #include "datafiles.h"
-#include "i_system.h"
-#include "kindrel.h"
+#include "fireapp.h"
+#include "i_clock.h"
+#include "i_dialogs.h"
+#include "i_ending.h"
+#include "i_video.h"
 #include "zov.h"
 #include <assert.h>
 #include <limits.h>

@@ -1,6 +1,6 @@
 // Kindrel's setup dialog: the dialog table with its two edit buffers, and the
 // steps of fire_setup that read the user's choice out of the table, check it
-// and hand it to theApp. fire_setup itself is declared in kindrel.h.
+// and hand it to theApp.
 #ifndef KINDREL_SETUP_H
 #define KINDREL_SETUP_H
 
@@ -62,6 +62,10 @@ bool setup_accept(SetupChoice *choice);
 // one SetScreen call and empties the keyboard buffer. fire_setup without the
 // screen and palette around it.
 void setup_choose();
+
+// The setup dialog over the backdrop at 320x200, until its values are
+// accepted; they go to theApp.SetScreen. By main and the frame loop's F10.
+void fire_setup();
 
 // The backdrop palette when "palette.pcx" gives no picture: 0 black, 7 light
 // grey, 8 dark grey, 15 white, 255 a calm blue-grey.

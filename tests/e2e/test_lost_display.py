@@ -37,12 +37,27 @@ def temporary_files(run):
     return glob.glob(os.path.join(run.folder, ".kindrel-*"))
 
 
+def shot_being_written(run):
+    """The shot's temporary file open in the program: named, or unnamed (a
+    file of the folder that no name leads to)."""
+    fds = "/proc/%d/fd" % run.pid
+    for fd in os.listdir(fds):
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+        except OSError:
+            continue
+        if target.startswith(run.folder + "/") and (target.endswith(" (deleted)") or
+                                                    "/.kindrel-" in target):
+            return True
+    return False
+
+
 def saving(run):
     file_selector(run)
     pane = Pane(run.x, run.window())
     pane.type_text("shot.pcx")
     pane.hold("Return", 0.2)
-    wait_for("half-written screen shot", lambda: temporary_files(run), 3)
+    wait_for("half-written screen shot", lambda: shot_being_written(run), 3)
 
 
 STAGES = [

@@ -1,6 +1,6 @@
 // Fuzzing the raw palette check: any bytes at all, and when they pass, the
 // 768 bytes that the palette reader then takes must all be palette values.
-#include "datafiles.h"
+#include "datafile_checks.h"
 
 #include <stdint.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // Fuzzing the picture check that guards the library's PCX loader: whatever
 // it accepts, the loader must read whole, without crashing, without running
 // off the end of the data, and at the size the header gives.
-#include "datafiles.h"
+#include "datafile_checks.h"
 
 #include <allegro.h>
 #include <errno.h>

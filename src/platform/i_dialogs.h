@@ -1,8 +1,8 @@
 // Kindrel's dialogs asleep between inputs, with every key acting in the
 // order it was typed and the desktop's pointer over them: the dialog
 // manager's loop, the library's alert and its file selector, run so.
-#ifndef KINDREL_AT_REST_H
-#define KINDREL_AT_REST_H
+#ifndef KINDREL_I_DIALOGS_H
+#define KINDREL_I_DIALOGS_H
 
 #include <allegro.h>
 

@@ -2,9 +2,12 @@
 // alerts and its file selector wait for a key, the pointer or an event of the
 // window instead of looking again every millisecond, take every key in the
 // order typed, and show the desktop's pointer rather than the library's.
-#include "at_rest.h"
-#include "i_system.h"
-#include <allegro/internal/aintern.h>
+#include "i_dialogs.h"
+#include "i_clock.h"
+#include "i_ending.h"
+#include "i_input.h"
+#include "i_private.h"
+#include "i_video.h"
 #include <time.h>
 
 // The dialog manager's double-click clock: a 20 ms library timer that the
@@ -37,12 +40,6 @@ static bool timers_in_use() {
     for (int i = 0; i < MAX_TIMERS; i++)
         if (_timer_queue[i].proc || _timer_queue[i].param_proc) return true;
     return false;
-}
-
-static long long now_ms() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }
 
 // The manager looks at the pointer before the keyboard: while keys are
@@ -85,10 +82,10 @@ static int pointer_b() {
 enum { CLICK_MS = 500 };
 static void wait_for_input() {
     static long long last_down = -CLICK_MS;
-    if (mouse_b) last_down = now_ms();
+    if (mouse_b) last_down = i_now_ms();
     if (keypressed()) return;
     if (held_back) return;
-    bool clicking = now_ms() - last_down < CLICK_MS;
+    bool clicking = i_now_ms() - last_down < CLICK_MS;
     // The library's timer thread ticks 36 times a second even with no timer
     // to run, so it goes while nothing needs it; it comes back after the
     // wait, as the library's rest needs it.
@@ -101,7 +98,7 @@ static void wait_for_input() {
     i_wait_input(clicking ? CLICK_MS : -1);
     if (timer_gone) install_timer();
     if (mouse_b) {
-        last_down = now_ms();
+        last_down = i_now_ms();
         if (dialog_clock) install_int(dialog_clock, DIALOG_CLOCK_MS);
     }
 }

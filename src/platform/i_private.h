@@ -1,0 +1,60 @@
+// The one door to the library's private parts, for the platform files only:
+// the X11 driver's header (which brings the library's internal one) is
+// included here and nowhere else, the build stops unless the library is 4.4,
+// and every private symbol and constant the platform files lean on is listed
+// below with the reason it is needed.
+#ifndef KINDREL_I_PRIVATE_H
+#define KINDREL_I_PRIVATE_H
+
+// The platform target alone defines this: the fence holds in the build, not
+// only in review.
+#ifndef KINDREL_PLATFORM_BUILD
+#error "i_private.h is the platform layer's own: only files in src/platform may include it"
+#endif
+
+#include <allegro.h>
+
+// The platform files reach into the private X11 window, timer queue and
+// dialog state as 4.4 lays them out: another version would build and then
+// misbehave, so it does not build.
+#if !defined(ALLEGRO_VERSION) || ALLEGRO_VERSION != 4 || ALLEGRO_SUB_VERSION != 4
+#error "Kindrel needs Allegro 4.4.x: its platform layer uses 4.4's private structures"
+#endif
+
+#include <xalleg.h>
+
+// What the platform files use of it, and why:
+//
+// The X11 driver (xalleg.h)
+//   _xwin                     the library's X connection and windows: the scaling draws its
+//                             image, the icon and the display watch find its windows, the
+//                             input thread sleeps on its connection.
+//   XLOCK, XUNLOCK            the library's X lock, held around every Xlib call on _xwin.
+//   _xwin_handle_input        the library's X event reader, run by our input thread.
+//   _xwin_private_handle_input  the same with the lock already held, from our input hook.
+//   _xwin_input_handler       the hooks through which the library reads input, redraws
+//   _xwin_window_redrawer     the window and sets its defaults: ours in their place scale
+//   _xwin_window_defaultor    the picture, map the pointer and set the icon.
+//   XWIN_EVENT_BATCH          how many queued events _xwin_private_handle_input takes a call.
+//
+// The library's internals (allegro/internal/aintern.h)
+//   _unix_bg_man              the background thread's manager: its interrupts disabled, the
+//                             thread sleeps instead of polling X every millisecond.
+//   _add_exit_func            our input thread stopped first of the library's exit steps.
+//   _mouse_x, _mouse_y,       the pointer set in mode cells rather than window pixels.
+//   _handle_mouse_input
+//   _timer_queue, MAX_TIMERS  the timer table, where the dialog manager's 20 ms click clock
+//                             is found, and whether any timer is still in use.
+//
+// Public in allegro.h, but the library's own state: named only by the platform files
+//   timer_driver              its rest swapped for a wait for input in the dialogs, and
+//                             whether the timer runs at all.
+//   gfx_capabilities          GFX_HW_CURSOR set, so the library draws no pointer of its own
+//                             over the desktop's.
+//   active_dialog             the file selector's rows, for its name field.
+
+// The X11 driver's reader takes at most this many queued events a call, a
+// number no header gives; the input hook feeds it exactly so many.
+enum { XWIN_EVENT_BATCH = 50 };
+
+#endif

@@ -1,0 +1,179 @@
+// The safe write without a display: a new file made as any program's new file
+// (umask, default ACL), a file that appears at a free name or replaces the
+// checked one meanwhile left alone, and nothing left behind in a folder that
+// lets nothing be removed.
+#include "safe_write.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+const Bytes NEW(5000, 'n');
+
+// A fresh folder, removed with everything in it afterwards.
+struct Folder {
+    std::string path;
+    Folder() {
+        char name[] = "/tmp/kindrel_write_XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~Folder() {
+        nftw(
+            path.c_str(), [](const char *p, const struct stat *, int, FTW *) { return remove(p); },
+            8, FTW_DEPTH | FTW_PHYS);
+    }
+    std::string file(const std::string &name) const { return path + "/" + name; }
+    void write(const std::string &name, const std::string &text) const {
+        FILE *f = fopen(file(name).c_str(), "wb");
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+    std::string read(const std::string &name) const {
+        std::string text;
+        FILE *f = fopen(file(name).c_str(), "rb");
+        for (int c; f && (c = fgetc(f)) != EOF;)
+            text += (char)c;
+        if (f) fclose(f);
+        return text;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        DIR *d = opendir(path.c_str());
+        while (dirent *e = d ? readdir(d) : NULL)
+            if (e->d_name[0] != '.' || std::string(e->d_name).size() > 2) all.push_back(e->d_name);
+        if (d) closedir(d);
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+};
+
+// The target as the screen shot's checks fill it in.
+WriteTarget target(const Folder &folder, const std::string &name) {
+    WriteTarget t;
+    t.path = folder.file(name);
+    t.folder = folder.path;
+    t.exists = lstat(t.path.c_str(), &t.st) == 0;
+    return t;
+}
+
+std::string acl_of(const std::string &path) {
+    char value[256];
+    ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    return n < 0 ? "" : std::string(value, n);
+}
+
+mode_t mode_of(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(SafeWrite, ANewFileHasTheModeAndAclOfAnyNewFile) {
+    struct Case {
+        const char *label;
+        mode_t umask;
+        const char *default_acl; // for setfacl -d -m, or NULL
+    } cases[] = {
+        // clang-format off
+        // label                     umask  the folder's default ACL
+        {"umask 022",                022,   NULL},
+        {"umask 077",                077,   NULL},
+        {"default ACL, umask 077",   077,   "u:1234:rw,g:2345:rw"},
+        // clang-format on
+    };
+    for (const Case &c : cases) {
+        Folder folder;
+        if (c.default_acl) {
+            std::string command = "setfacl -d -m " + std::string(c.default_acl) + " " + folder.path;
+            ASSERT_EQ(system(command.c_str()), 0) << c.label << ": setfacl (the acl package)";
+        }
+        mode_t old = umask(c.umask);
+        int fd = open(folder.file("touched").c_str(), O_CREAT | O_WRONLY, 0666);
+        close(fd);
+        int err = write_file_safely(target(folder, "shot.pcx"), NEW);
+        umask(old);
+        ASSERT_EQ(err, 0) << c.label;
+        EXPECT_EQ(folder.read("shot.pcx"), std::string(NEW.begin(), NEW.end())) << c.label;
+        EXPECT_EQ(mode_of(folder.file("shot.pcx")), mode_of(folder.file("touched"))) << c.label;
+        EXPECT_EQ(acl_of(folder.file("shot.pcx")), acl_of(folder.file("touched"))) << c.label;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"shot.pcx", "touched"})) << c.label;
+    }
+}
+
+// Checked while the name was free; another program writes a file there
+// before the save is done.
+TEST(SafeWrite, NeverReplacesAFileThatAppearedAtTheName) {
+    Folder folder;
+    WriteTarget t = target(folder, "same.pcx");
+    ASSERT_FALSE(t.exists);
+    folder.write("same.pcx", "theirs");
+    EXPECT_EQ(write_file_safely(t, NEW), WRITE_APPEARED);
+    EXPECT_EQ(folder.read("same.pcx"), "theirs");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"same.pcx"}) << "a temporary file is left";
+}
+
+// Checked, then replaced before the write (while the user is asked): by a
+// link to a file that must not be written, or by another file. Neither the
+// rename of one link nor the in-place write of two may touch them.
+TEST(SafeWrite, RefusesAFileReplacedAfterTheCheck) {
+    for (bool two_links : {false, true})
+        for (bool by_link : {true, false}) {
+            std::string label = std::string(two_links ? "two links" : "one link") +
+                                (by_link ? ", swapped for a link" : ", swapped for a file");
+            Folder folder;
+            folder.write("precious.pcx", "precious");
+            folder.write("shot.pcx", "old");
+            if (two_links) {
+                ASSERT_EQ(link(folder.file("shot.pcx").c_str(), folder.file("other").c_str()), 0);
+            }
+            WriteTarget t = target(folder, "shot.pcx");
+            if (by_link) {
+                ASSERT_EQ(symlink("precious.pcx", folder.file("planted").c_str()), 0);
+            } else {
+                folder.write("planted", "swapped in");
+            }
+            ASSERT_EQ(rename(folder.file("planted").c_str(), folder.file("shot.pcx").c_str()), 0);
+            EXPECT_EQ(write_file_safely(t, NEW), WRITE_SWAPPED) << label;
+            EXPECT_EQ(folder.read("precious.pcx"), "precious") << label;
+            EXPECT_EQ(folder.read("shot.pcx"), by_link ? "precious" : "swapped in") << label;
+            EXPECT_EQ(folder.names().size(), two_links ? 3u : 2u) << label << ": a file is left";
+        }
+}
+
+// Whatever is made in an append-only folder stays: an existing file is
+// written in place and a new one made without a named temporary file.
+TEST(SafeWrite, AnAppendOnlyFolderKeepsNoTemporaryFile) {
+    Folder folder;
+    folder.write("old.pcx", "old");
+    if (system(("chattr +a " + folder.path + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "chattr +a refused here (needs root and a disk with the flag)";
+    struct stat before;
+    ASSERT_EQ(stat(folder.file("old.pcx").c_str(), &before), 0);
+    int over = write_file_safely(target(folder, "old.pcx"), NEW);
+    int made = write_file_safely(target(folder, "new.pcx"), NEW);
+    struct stat after;
+    ASSERT_EQ(stat(folder.file("old.pcx").c_str(), &after), 0);
+    std::vector<std::string> names = folder.names();
+    ASSERT_EQ(system(("chattr -a " + folder.path).c_str()), 0);
+    EXPECT_EQ(over, 0);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
+    EXPECT_EQ(folder.read("old.pcx"), std::string(NEW.begin(), NEW.end()));
+    EXPECT_EQ(folder.read("new.pcx"), std::string(NEW.begin(), NEW.end()));
+    EXPECT_EQ(names, (std::vector<std::string>{"new.pcx", "old.pcx"}));
+}
+
+} // namespace
