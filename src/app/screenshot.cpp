@@ -7,10 +7,10 @@
 #include "datafiles.h"
 #include "i_dialogs.h"
 #include "i_ending.h"
+#include "i_name_field.h"
 #include "picture_file.h"
 #include "safe_write.h"
 #include "setup.h"
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -52,23 +52,6 @@ static const char *reason(int err) {
     case WRITE_NO_REMOVAL: return "the folder keeps every file made in it";
     default: return strerror(err);
     }
-}
-
-// Whether a file of the folder whose name is not UTF-8 shows as base: the
-// selector lists it with a '^' for each byte it cannot read, and a pick of
-// it hands back that spelling, which would make a second file.
-static bool shown_for_another(const std::string &folder, const char *base) {
-    if (!strchr(base, '^')) return false;
-    DIR *dir = opendir(folder.c_str());
-    if (!dir) return false;
-    bool found = false;
-    char shown[NAME_MAX * 4 + 1];
-    while (struct dirent *e = !found ? readdir(dir) : NULL) {
-        do_uconvert(e->d_name, U_UTF8, shown, U_UTF8, sizeof shown);
-        found = strcmp(shown, base) == 0 && strcmp(e->d_name, base) != 0;
-    }
-    closedir(dir);
-    return found;
 }
 
 // What the name itself rules out, whatever is on the disk.
@@ -113,8 +96,6 @@ static const char *folder_problem(WriteTarget &t) {
     if (!S_ISDIR(st.st_mode)) return "no such folder";
     if (t.exists) return NULL;
     if (access(t.folder.c_str(), W_OK | X_OK) != 0) return reason(errno);
-    const char *base = t.path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-    if (shown_for_another(t.folder, base)) return "the picked name is not UTF-8";
     return NULL;
 }
 
@@ -123,6 +104,7 @@ static const char *target_problem(const char *name, WriteTarget &t) {
     const char *why = name_problem(name);
     if (!why) why = existing_file_problem(name, t);
     if (!why) why = folder_problem(t);
+    if (!why) why = i_name_field_problem(name);
     return why;
 }
 
@@ -165,42 +147,6 @@ static const char *home_folder() {
     return pw && pw->pw_dir ? pw->pw_dir : "/";
 }
 
-// The library's file selector drops every letter beyond ASCII typed into its
-// name field. Its field's procedure is wrapped for the run: such a letter
-// goes to the library's plain edit field, which keeps it, in UTF-8; and the
-// field takes no letter past the library's limit for a path in bytes.
-static char *selector_path;
-static int (*selector_field)(int, DIALOG *, int);
-static int (*library_mouse_b)();
-
-static int any_letter_field_proc(int msg, DIALOG *d, int c) {
-    if (msg == MSG_UCHAR && c >= ' ') {
-        if (strlen(selector_path) + ucwidth(c) >= SHOT_PATH_LIMIT) return D_USED_CHAR;
-        if (c > 127) return d_edit_proc(msg, d, c);
-    }
-    return selector_field(msg, d, c);
-}
-
-// The dialog manager asks for the buttons in every pass: in the selector's
-// first, its field is the row that edits our path.
-static int mouse_b_wrapping_field() {
-    for (DIALOG *d = active_dialog; d && d->proc; d++)
-        if (d->dp == selector_path && d->proc != any_letter_field_proc) {
-            selector_field = d->proc;
-            d->proc = any_letter_field_proc;
-        }
-    return library_mouse_b();
-}
-
-static bool select_any_name(char *path) {
-    selector_path = path;
-    library_mouse_b = gui_mouse_b;
-    gui_mouse_b = mouse_b_wrapping_field;
-    bool chosen = file_select_at_rest("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
-    gui_mouse_b = library_mouse_b;
-    return chosen;
-}
-
 // The selector lists the current folder and may hand back a plain name as
 // typed; when that folder is gone (it would show "/") or too deep for a name
 // to fit, the home folder stands in while it runs, and a plain name is made
@@ -215,7 +161,9 @@ bool choose_screen_shot_file(char *path, int size) {
             strcpy(shown, "/");
     }
     memset(path, 0, size);
-    bool chosen = select_any_name(path);
+    i_hook_name_field(path, SHOT_PATH_LIMIT);
+    bool chosen = file_select_at_rest("Enter Image File", path, "PCX;BMP;TGA", SHOT_PATH_BYTES);
+    i_unhook_name_field();
     if (chosen && path[0] && path[0] != '/') {
         std::string whole = std::string(shown) + "/" + path;
         chosen = whole.size() < (size_t)size;

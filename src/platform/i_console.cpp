@@ -1,59 +1,51 @@
-// The standard streams and the text console before the library starts,
-// through termios, and the ways out that skip the exit handlers (the quit
-// signals, a lost display), which leave the terminal as it was, take back a
-// half-written file and wait for a file being rewritten in place.
+// The standard streams and the text console before the library starts, through
+// termios: the usage screen printed and one key read in the terminal's raw modes,
+// which are put back after the key, after a stop and at any ending.
 #include "i_console.h"
-#include "i_ending.h"
-#include <allegro.h>
+#include <atomic>
 #include <errno.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <termios.h>
 #include <unistd.h>
 
-static struct termios saved_termios;
-static volatile sig_atomic_t termios_saved = 0;
+// The terminal's modes before a key read set its raw ones, while it waits.
+static struct {
+    struct termios modes;
+    std::atomic<bool> saved{false};
+} before_key;
 
 // Each closed descriptor is the lowest free one when its turn comes, so
-// /dev/null opens on it.
+// /dev/null opens on it. From the background, a write to a terminal set to
+// "stty tostop" would stop the program (SIGTTOU), even its last line before
+// it ends; ignored, every write is let through. The terminal's modes are set
+// only from the foreground, so nothing else goes through for it.
 void i_open_standard_streams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
         if (fcntl(fd, F_GETFD) != -1) continue;
         int null_fd = open("/dev/null", O_RDWR);
         if (null_fd >= 0 && null_fd != fd) close(null_fd);
     }
+    signal(SIGTTOU, SIG_IGN);
 }
 
 void i_console_clear() {
     if (isatty(STDOUT_FILENO)) i_console_print("\033[2J\033[H");
 }
 
-// The terminal belongs to another process group: Kindrel was started with &
-// or sent on with bg. Its modes are the foreground job's, and a read from it
-// would stop Kindrel. A terminal that is not Kindrel's own has no such group.
-static bool in_background() {
-    pid_t group = tcgetpgrp(STDIN_FILENO);
-    return group != -1 && group != getpgrp();
+// The terminal is Kindrel's to read only while Kindrel's process group is its
+// foreground: not after & or bg, when the modes are the foreground job's and a
+// read would stop Kindrel, nor when it is not Kindrel's controlling terminal at
+// all (started with setsid), when another program, a shell, reads it.
+static bool in_foreground() {
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-static void block_sigttou(sigset_t *old) {
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, old);
-}
-
-// From the background a write to a terminal set to "stty tostop" would stop
-// the process; with SIGTTOU blocked it is let through.
 void i_console_print(const char *text) {
-    sigset_t old;
-    block_sigttou(&old);
     fputs(text, stdout);
     fflush(stdout);
-    sigprocmask(SIG_SETMASK, &old, NULL);
 }
 
 // Its only work is to make a read that waits return EINTR after a stop.
@@ -73,13 +65,13 @@ static void raw_key() {
 
     unsigned char c;
     struct termios raw;
-    tcgetattr(STDIN_FILENO, &saved_termios);
-    termios_saved = 1;
-    raw = saved_termios;
+    tcgetattr(STDIN_FILENO, &before_key.modes);
+    before_key.saved = true;
+    raw = before_key.modes;
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    while (!in_background()) {
+    while (in_foreground()) {
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
         ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n == 1) {
@@ -93,8 +85,8 @@ static void raw_key() {
         }
         if (n >= 0 || errno != EINTR) break;
     }
-    if (!in_background()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    termios_saved = 0;
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &before_key.modes);
+    before_key.saved = false;
 
     sigaction(SIGTTIN, &old_ttin, NULL);
     sigaction(SIGCONT, &old_cont, NULL);
@@ -108,90 +100,9 @@ void i_console_getkey() {
         }
         return;
     }
-    if (in_background()) return;
-    // Blocked, SIGTTOU cannot stop the process if a bg comes between a look
-    // at the foreground and the setting of the modes.
-    sigset_t old;
-    block_sigttou(&old);
-    raw_key();
-    sigprocmask(SIG_SETMASK, &old, NULL);
+    if (in_foreground()) raw_key();
 }
 
-// The terminal as it was, and no half-written file: what any way out that
-// skips the exit handlers owes the user. Safe in a signal handler.
-static const char *volatile half_written = NULL;
-
-void i_remove_on_signal(const char *path) {
-    half_written = path;
-}
-
-// A file being rewritten in place, by the thread that holds the quit signals
-// and the lost display's end off until it is whole; 0 for none.
-static volatile pid_t holder = 0;
-static const int quit_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-static sigset_t quit_signal_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : quit_signals)
-        sigaddset(&set, sig);
-    return set;
-}
-
-// The holder blocks the quit signals, so they reach another thread, which
-// waits here for the rewrite to finish: 5 s at most, as it takes milliseconds
-// and a stuck disk must not keep the program from ending.
-static void wait_for_rewrite() {
-    struct timespec step = {0, 2000000};
-    for (int i = 0; i < 2500 && holder && holder != gettid(); i++)
-        nanosleep(&step, NULL);
-}
-
-void i_hold_ending() {
-    sigset_t set = quit_signal_set();
-    pthread_sigmask(SIG_BLOCK, &set, NULL);
-    holder = gettid();
-}
-
-// A signal that came meanwhile and found no other thread is taken here, as
-// the mask opens.
-void i_release_ending() {
-    holder = 0;
-    sigset_t set = quit_signal_set();
-    pthread_sigmask(SIG_UNBLOCK, &set, NULL);
-}
-
-static void leave_things_as_they_were() {
-    wait_for_rewrite();
-    if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    if (const char *path = half_written) unlink(path);
-}
-
-// Only the first of several threads that fail at once does the ending; the
-// others wait for it, so that the line is written once and the status is 1.
-void i_end_at_once(const char *line) {
-    static volatile sig_atomic_t ending = 0;
-    if (__atomic_exchange_n(&ending, 1, __ATOMIC_SEQ_CST))
-        for (;;)
-            pause();
-    leave_things_as_they_were();
-    if (write(STDERR_FILENO, line, strlen(line)) < 0 || write(STDERR_FILENO, "\n", 1) < 0) {
-    }
-    _exit(1);
-}
-
-// Then the default action of the signal; the window goes with the process.
-static void quit_signal(int sig) {
-    leave_things_as_they_were();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void i_install_quit_handlers() {
-    for (int sig : quit_signals) {
-        struct sigaction sa;
-        memset(&sa, 0, sizeof sa);
-        sa.sa_handler = quit_signal;
-        sigaction(sig, &sa, NULL);
-    }
+void i_console_restore() {
+    if (before_key.saved && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &before_key.modes);
 }

@@ -11,15 +11,19 @@ void i_install_quit_handlers();
 // By the frame loop, the title and the dialogs, which then end.
 bool i_quit_requested();
 
+// The window's close button made to ask the program to quit, as above. By
+// the mode set, after each mode.
+void i_install_close_button();
+
 // A half-written file that a quit signal or a lost display removes, or
 // NULL for none; the path must stay valid until it is taken back. By the
 // screen shot's safe write.
 void i_remove_on_signal(const char *path);
 
 // Around the rewrite of a file in place: until the release, a quit signal
-// or a lost display waits (5 s at most) rather than end the program with
-// the file neither old nor new. By one thread at a time: the screen shot's
-// write in place.
+// or a lost display waits, however long the write takes, rather than end the
+// program with the file neither old nor new. By one thread at a time: the
+// screen shot's write in place.
 void i_hold_ending();
 void i_release_ending();
 

@@ -30,6 +30,8 @@
 //                             image, the icon and the display watch find its windows, the
 //                             input thread sleeps on its connection.
 //   XLOCK, XUNLOCK            the library's X lock, held around every Xlib call on _xwin.
+//   _xwin.keycode_to_scancode the X keys behind a key's scancode, for a letter beyond U+FFFF
+//                             that the library's keyboard passes on to the name field as '^'.
 //   _xwin_handle_input        the library's X event reader, run by our input thread.
 //   _xwin_private_handle_input  the same with the lock already held, from our input hook.
 //   _xwin_input_handler       the hooks through which the library reads input, redraws

@@ -9,18 +9,9 @@
 #include <X11/Xlib.h>
 #include <allegro.h>
 #include <errno.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static volatile sig_atomic_t quit_requested = 0;
-
-static void close_button() {
-    quit_requested = 1;
-    simulate_keypress((KEY_ESC << 8) | 27);
-}
-END_OF_FUNCTION(close_button)
 
 const char *i_display_problem() {
     static char why[160];
@@ -60,7 +51,7 @@ int i_set_gfx_mode(int driver, int w, int h) {
     for (int i = 0; result != 0 && i < 2; i++)
         result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
     if (result == 0) {
-        set_close_button_callback(close_button);
+        i_install_close_button();
         i_set_refresh(w, h);
         if (gfx_driver && gfx_driver->windowed)
             i_window_adopt();
@@ -89,8 +80,4 @@ void i_present(BITMAP *src, int w, int h, int from) {
     shown_screen = screen;
     shown_w = w;
     shown_h = h;
-}
-
-bool i_quit_requested() {
-    return quit_requested != 0;
 }
