@@ -1,8 +1,8 @@
-// One step (seeding and pass) of each effect, the plain loops and each path
-// of the fast kernels, against a memcpy of the whole fire buffer in the same
-// run; a draw of the random source against the C library's random(). After
-// the runs a table gives each step as a multiple of the memcpy, and a second
-// one what finding the rows to present adds to a step of a burning fire.
+// One step (seeding and pass) of each effect of the table, the plain loops
+// and each path of the fast kernels, against a memcpy of the fire buffer; a
+// draw of the random source against the C library's random(). Tables after
+// the runs give each step as a multiple of the memcpy, and what finding the
+// rows to present adds to a step of a burning fire.
 #include "fire_paths.h"
 #include "fire_reference.h"
 #include <algorithm>
@@ -35,29 +35,6 @@ struct Buffer {
 };
 
 // clang-format off
-const struct Effect {
-    const char *name;
-    void (*fast)(const FireRows &f, Random &rnd);
-    void (*plain)(const FireRows &f, ref::Ring &rnd);
-} effects[] = {
-    {"FX1", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_rise(f); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::rise(f); }},
-    {"FX2", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_z_blend(f); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::z_blend(f); }},
-    {"FX3", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_blend(f, r); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_blend(f, r); }},
-    {"FX4", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_t_blend(f); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::t_blend(f); }},
-    {"FX5", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_s_blend(f); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::s_blend(f); }},
-    {"FX6", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_rise(f, r); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_rise(f, r); }},
-    {"FX7", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_pair_blend(f); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::pair_blend(f); }},
-    {"FX8", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_block_blend(f); },
-            [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::block_blend(f); }},
-};
-
 const struct Size { int w, h; } sizes[] = {{640, 480}, {320, 200}};
 
 // The columns of the table after "plain": the paths of the fast kernels.
@@ -65,6 +42,11 @@ const struct Path { FirePath path; const char *name; } paths[] = {
     {FIRE_PORTABLE, "portable"}, {FIRE_SSE2, "sse2"}, {FIRE_AVX2, "avx2"},
 };
 // clang-format on
+
+// The routine's name, FX1 to FX8, that labels an effect's figures.
+std::string fx(const FireEffect &e) {
+    return "FX" + std::to_string(e.key);
+}
 
 std::string size_name(const Size &s) {
     return std::to_string(s.w) + "x" + std::to_string(s.h);
@@ -78,7 +60,7 @@ void copy_buffer(benchmark::State &state, Size s) {
     }
 }
 
-void fast_step(benchmark::State &state, const Effect *e, Size s, FirePath path) {
+void fast_step(benchmark::State &state, const FireEffect *e, Size s, FirePath path) {
     if (!fire_use_path(path)) {
         state.SkipWithError("no such path on this machine");
         return;
@@ -86,16 +68,16 @@ void fast_step(benchmark::State &state, const Effect *e, Size s, FirePath path) 
     Buffer b(s.w, s.h);
     Random rnd;
     for (auto _ : state) {
-        e->fast(b.f(), rnd);
+        fire_step(*e, b.f(), rnd);
         benchmark::ClobberMemory();
     }
 }
 
-void plain_step(benchmark::State &state, const Effect *e, Size s) {
+void plain_step(benchmark::State &state, const FireEffect *e, Size s) {
     Buffer b(s.w, s.h);
     ref::Ring rnd;
     for (auto _ : state) {
-        e->plain(b.f(), rnd);
+        ref::step(*e, b.f(), rnd);
         benchmark::ClobberMemory();
     }
 }
@@ -104,23 +86,23 @@ void plain_step(benchmark::State &state, const Effect *e, Size s) {
 // loop has it: the cooled rows at the top are 0.
 struct Burning : Buffer {
     Random rnd;
-    Burning(const Effect *e, Size s) : Buffer(s.w, s.h) {
+    Burning(const FireEffect *e, Size s) : Buffer(s.w, s.h) {
         std::fill(cells.begin(), cells.end(), 0);
         for (int k = 0; k < 1000; k++)
-            e->fast(f(), rnd);
+            fire_step(*e, f(), rnd);
     }
 };
 
 // The step and the search for the rows a present must draw: the whole
 // frame compared with a copy of the last one and the changed band copied
 // (the old way), or the first hot row followed from frame to frame.
-void step_and_compare(benchmark::State &state, const Effect *e, Size s) {
+void step_and_compare(benchmark::State &state, const FireEffect *e, Size s) {
     fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
     Burning b(e, s);
     const size_t w = s.w - 1, h = s.h - 1;
     std::vector<unsigned char> shown(w * h);
     for (auto _ : state) {
-        e->fast(b.f(), b.rnd);
+        fire_step(*e, b.f(), b.rnd);
         size_t top = 0, bottom = h - 1;
         while (top < h && !memcmp(b.rows[top], &shown[top * w], w))
             top++;
@@ -135,25 +117,25 @@ void step_and_compare(benchmark::State &state, const Effect *e, Size s) {
 
 // With the hot row followed; told_cold: as the frame loop runs it, each step
 // told the rows above that row, which it skips with their draws.
-void step_and_hot_row(benchmark::State &state, const Effect *e, Size s, bool told_cold) {
+void step_and_hot_row(benchmark::State &state, const FireEffect *e, Size s, bool told_cold) {
     fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
     Burning b(e, s);
     int hot = 0;
     for (auto _ : state) {
         FireRows f = b.f();
         f.cold = told_cold ? hot : 0;
-        e->fast(f, b.rnd);
+        fire_step(*e, f, b.rnd);
         hot = fire_hot_after_step(b.f(), hot);
         benchmark::DoNotOptimize(hot);
         benchmark::ClobberMemory();
     }
 }
 
-void step_alone(benchmark::State &state, const Effect *e, Size s) {
+void step_alone(benchmark::State &state, const FireEffect *e, Size s) {
     fire_use_path(FIRE_AVX2) || fire_use_path(FIRE_SSE2);
     Burning b(e, s);
     for (auto _ : state) {
-        e->fast(b.f(), b.rnd);
+        fire_step(*e, b.f(), b.rnd);
         benchmark::ClobberMemory();
     }
 }
@@ -252,13 +234,13 @@ void print_table(const Collector &c) {
     printf(" %8s\n", "ns/cell");
     for (const Size &s : sizes) {
         double copy = c.get("memcpy/" + size_name(s));
-        for (const Effect &e : effects) {
-            printf("%-4s %-8s %9.2f", e.name, size_name(s).c_str(), copy / 1000);
+        for (const FireEffect &e : fire_effects) {
+            printf("%-4s %-8s %9.2f", fx(e).c_str(), size_name(s).c_str(), copy / 1000);
             std::string tail = std::string("/") + size_name(s);
-            double plain = c.get(std::string(e.name) + " plain" + tail), best = 0;
+            double plain = c.get(fx(e) + " plain" + tail), best = 0;
             printf(" %8.1f (%5.1fx)", plain / 1000, copy ? plain / copy : 0);
             for (const Path &p : paths) {
-                double t = c.get(std::string(e.name) + " " + p.name + tail);
+                double t = c.get(fx(e) + " " + p.name + tail);
                 if (!t) {
                     printf(" %16s", "-");
                     continue;
@@ -276,13 +258,13 @@ void print_table(const Collector &c) {
     printf("%-4s %-8s %9s %16s %16s %16s %9s\n", "fx", "size", "step", "+ compare, copy",
            "+ hot row", "from the hot row", "hot rows");
     for (const Size &s : sizes)
-        for (const Effect &e : effects) {
-            std::string tail = std::string(" ") + e.name + "/" + size_name(s);
+        for (const FireEffect &e : fire_effects) {
+            std::string tail = " " + fx(e) + "/" + size_name(s);
             double alone = c.get("burning step" + tail), cmp = c.get("burning compare" + tail),
                    hot = c.get("burning hot row" + tail), from = c.get("burning from" + tail);
             Burning b(&e, s);
-            printf("%-4s %-8s %9.2f %16.2f %16.2f %16.2f %9d\n", e.name, size_name(s).c_str(),
-                   alone / 1000, cmp / 1000, hot / 1000, from / 1000,
+            printf("%-4s %-8s %9.2f %16.2f %16.2f %16.2f %9d\n", fx(e).c_str(),
+                   size_name(s).c_str(), alone / 1000, cmp / 1000, hot / 1000, from / 1000,
                    s.h - fire_first_hot_row(b.f(), 0));
         }
     printf("\nOne draw of the random source, in ns:\n");
@@ -310,18 +292,18 @@ void repeat(benchmark::internal::Benchmark *b) {
 int main(int argc, char **argv) {
     for (const Size &s : sizes) {
         repeat(benchmark::RegisterBenchmark(("memcpy/" + size_name(s)).c_str(), copy_buffer, s));
-        for (const Effect &e : effects) {
+        for (const FireEffect &e : fire_effects) {
             std::string tail = std::string("/") + size_name(s);
-            repeat(benchmark::RegisterBenchmark((std::string(e.name) + " plain" + tail).c_str(),
-                                                plain_step, &e, s));
+            repeat(
+                benchmark::RegisterBenchmark((fx(e) + " plain" + tail).c_str(), plain_step, &e, s));
             for (const Path &p : paths)
-                repeat(benchmark::RegisterBenchmark(
-                    (std::string(e.name) + " " + p.name + tail).c_str(), fast_step, &e, s, p.path));
+                repeat(benchmark::RegisterBenchmark((fx(e) + " " + p.name + tail).c_str(),
+                                                    fast_step, &e, s, p.path));
         }
     }
     for (const Size &s : sizes)
-        for (const Effect &e : effects) {
-            std::string tail = std::string(" ") + e.name + "/" + size_name(s);
+        for (const FireEffect &e : fire_effects) {
+            std::string tail = " " + fx(e) + "/" + size_name(s);
             repeat(
                 benchmark::RegisterBenchmark(("burning step" + tail).c_str(), step_alone, &e, s));
             repeat(benchmark::RegisterBenchmark(("burning compare" + tail).c_str(),

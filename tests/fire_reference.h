@@ -1,11 +1,14 @@
 // The fire effects as plain loops, one cell at a time in the order of the
-// rules: the yardstick that the fast kernels must match cell for cell, and the
-// "before" figures of the benchmarks.
+// rules, each effect's rule taken from the table of effects: the yardstick
+// that the fast kernels must match cell for cell, and the "before" figures of
+// the benchmarks.
 #ifndef KINDREL_FIRE_REFERENCE_H
 #define KINDREL_FIRE_REFERENCE_H
 
-#include "fire.h"
+#include "effects.h"
+#include <stddef.h>
 #include <stdint.h>
+#include <utility>
 
 namespace ref {
 
@@ -52,70 +55,17 @@ template <class R> void seed(const FireRows &f, R &rnd) {
     for (int x = 0; x < f.Vw; x++) {
         f.line[x] = (unsigned char)(rnd.Next() % 256);
         seed[x] = f.line[x];
-        second[x] = (unsigned char)(f.line[x] - 4);
+        second[x] = (unsigned char)(f.line[x] - SECOND_SEED_DROP);
     }
 }
 
-inline void rise(const FireRows &f) {
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++)
-            out[x] = cool(m[x] - 4);
-    }
-}
-
-inline void z_blend(const FireRows &f) {
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int w = x > 0 ? m[x - 1] : 0;
-            out[x] = cool((w + m[x] + s[x] + s[x + 1]) / 4 - 1);
-        }
-    }
-}
-
-inline void t_blend(const FireRows &f) {
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int w = x > 0 ? m[x - 1] : 0;
-            out[x] = cool((w + m[x] + m[x + 1] + s[x]) / 4 - 1);
-        }
-    }
-}
-
-inline void s_blend(const FireRows &f) {
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int sw = x > 0 ? s[x - 1] : 0;
-            out[x] = cool((m[x] + m[x + 1] + sw + s[x]) / 4 - 1);
-        }
-    }
-}
-
-inline void block_blend(const FireRows &f) {
-    for (int y = 1; y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++) {
-            int w = x > 0 ? m[x - 1] : 0, sw = x > 0 ? s[x - 1] : 0;
-            out[x] = cool((w + m[x] + m[x + 1] + sw + s[x] + s[x + 1]) / 6 - 1);
-        }
-    }
-}
-
-inline void pair_blend(const FireRows &f) {
-    for (int y = 1; y < f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x < f.Vw; x++)
-            out[x] = cool((m[x] + s[x]) / 2 - 2);
-    }
+// The cells `which` of a row around column x; left of column 0 reads as 0.
+inline int cells(const unsigned char *r, int x, int which) {
+    int sum = 0;
+    if ((which & CELL_W) && x > 0) sum += r[x - 1];
+    if (which & CELL_M) sum += r[x];
+    if (which & CELL_E) sum += r[x + 1];
+    return sum;
 }
 
 template <class R> int scatter(R &rnd) {
@@ -126,28 +76,35 @@ template <class R> int scatter(R &rnd) {
     }
 }
 
-template <class R> void scatter_blend(const FireRows &f, R &rnd) {
-    for (int y = 1; y < f.Vh; y++) {
+// One frame of effect E of the table: the seeds, then every source cell of
+// its range by its rule, the result written to the row above (a scattered
+// one a column aside, by a draw, and dropped left of column 0).
+template <int E, class R> void rule_step(const FireRows &f, R &rnd) {
+    constexpr FireRule rule = fire_effects[E].rule;
+    seed(f, rnd);
+    const int last_row = rule.full ? f.Vh : f.Vh - 1, last_col = rule.full ? f.Vw : f.Vw - 1;
+    for (int y = 1; y <= last_row; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
-        for (int x = 0; x < f.Vw; x++) {
-            int v = (m[x] + s[x]) / 2 - 1;
-            int j = scatter(rnd);
+        for (int x = 0; x <= last_col; x++) {
+            int v = (cells(m, x, rule.row) + cells(s, x, rule.below)) / rule.divisor - rule.cooling;
+            int j = rule.scattered ? scatter(rnd) : 0;
             if (x + j >= 0) out[x + j] = cool(v);
         }
     }
 }
 
-template <class R> void scatter_rise(const FireRows &f, R &rnd) {
-    for (int y = 1; y < f.Vh; y++) {
-        const unsigned char *m = f.row[y];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x < f.Vw; x++) {
-            int v = m[x] - 2;
-            int j = scatter(rnd);
-            if (x + j >= 0) out[x + j] = cool(v);
-        }
-    }
+// The step of entry e, from a list of every entry's, made once per source.
+template <class R, size_t... E>
+void step_of(size_t e, const FireRows &f, R &rnd, std::index_sequence<E...>) {
+    static void (*const steps[])(const FireRows &, R &) = {rule_step<E, R>...};
+    steps[e](f, rnd);
+}
+
+// One frame of an effect of the table, found by its key.
+template <class R> void step(const FireEffect &e, const FireRows &f, R &rnd) {
+    assert(e.key >= 1 && e.key <= FIRE_EFFECTS);
+    step_of(e.key - 1, f, rnd, std::make_index_sequence<FIRE_EFFECTS>());
 }
 
 } // namespace ref

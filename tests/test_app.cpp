@@ -4,6 +4,7 @@
 #include "actions.h"
 #include "allegro_env.h"
 #include "bitmap.h"
+#include "effects.h"
 #include "fireapp.h"
 #include "i_video.h"
 #include "palette.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdio.h>
+#include <string.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,7 +94,10 @@ TEST_F(Palette, ReadsRedGreenBlueAndOnlyTheFirst768Bytes) {
     }
 }
 
-TEST_F(Palette, BadFileEndsTheProgramWithItsName) {
+// Named so that GoogleTest runs these first, before other tests start threads.
+typedef InFolder PaletteDeathTest;
+
+TEST_F(PaletteDeathTest, BadFileEndsTheProgramWithItsName) {
     write("short.pal", std::vector<unsigned char>(767, 1));
     RGB pal[256];
     EXPECT_EXIT(LoadPalette("short.pal", pal), testing::ExitedWithCode(1),
@@ -185,6 +190,37 @@ TEST_F(App, EffectStepSeedsTheBuffer) {
         EXPECT_EQ(app->line[x], s);
     }
     destroy_bitmap(app->db);
+}
+
+// FXn runs the effect of key Fn in the table of effects: the same cells and
+// the same draws as that effect's step on a copy of the buffer.
+TEST_F(App, EachRoutineRunsTheEffectOfItsKey) {
+    void (FireApp::*const routines[])() = {&FireApp::FX1, &FireApp::FX2, &FireApp::FX3,
+                                           &FireApp::FX4, &FireApp::FX5, &FireApp::FX6,
+                                           &FireApp::FX7, &FireApp::FX8};
+    const int Vw = 40, Vh = 30;
+    for (int key = 1; key <= 8; key++) {
+        std::unique_ptr<FireApp> app(new FireApp());
+        app->SetScreen(Vw, Vh, 320, 200, GFX_VGA, 0);
+        app->InitGraphics();
+        std::vector<std::vector<unsigned char>> copy(Vh + 2);
+        std::vector<unsigned char *> rows;
+        for (int y = 0; y < Vh + 2; y++) {
+            for (int x = 0; x < Vw + 2; x++)
+                app->db->line[y][x] = (unsigned char)(y * 31 + x * 17);
+            copy[y].assign(app->db->line[y], app->db->line[y] + Vw + 2);
+            rows.push_back(copy[y].data());
+        }
+        unsigned char line[640];
+        ::Random rnd = theRandom;
+        (app.get()->*routines[key - 1])();
+        fire_step(fire_effect_of_key(key), FireRows{rows.data(), Vw, Vh, line, 0}, rnd);
+        for (int y = 0; y < Vh + 2; y++)
+            ASSERT_EQ(0, memcmp(app->db->line[y], rows[y], Vw + 2)) << "FX" << key << " row " << y;
+        ::Random after = theRandom;
+        EXPECT_EQ(after.Next(), rnd.Next()) << "FX" << key;
+        destroy_bitmap(app->db);
+    }
 }
 
 TEST(Stamp, PositionFromTheTwoWidthsByShifts) {

@@ -1,10 +1,15 @@
 // The rules of the eight effects, one cell at a time: the seeding and its
 // wrap, each cooling rule, the update ranges, the scatter and its collisions.
-#include "fire.h"
+#include "effects.h"
 #include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <vector>
+
+// An effect of the table as a failing case names it.
+void PrintTo(const FireEffect &e, std::ostream *os) {
+    *os << "F" << e.key << " " << e.name;
+}
 
 namespace {
 
@@ -144,39 +149,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BlendCase> &i) { return std::string(i.param.name); });
 // clang-format on
 
-// Which cells a pass writes: full range rows 0..Vh-1 and columns 0..Vw,
-// short range rows 0..Vh-2 and columns 0..Vw-1.
-struct RangeCase {
-    const char *name;
-    Pass pass;
-    bool full;
-};
-
-class Range : public testing::TestWithParam<RangeCase> {};
+// Which cells each effect's pass writes: full range rows 0..Vh-1 and
+// columns 0..Vw, short range (F3, F6, F7) rows 0..Vh-2 and columns 0..Vw-1,
+// where a scattered pass (F3, F6) may miss cells and also write column Vw.
+class Range : public testing::TestWithParam<FireEffect> {};
 
 TEST_P(Range, WritesExactlyItsRange) {
-    const RangeCase &c = GetParam();
+    const FireEffect &e = GetParam();
     const int Vw = 5, Vh = 4;
-    Grid g(Vw, Vh, 200);
-    c.pass(g.f());
-    int last_row = c.full ? Vh - 1 : Vh - 2, last_col = c.full ? Vw : Vw - 1;
-    for (int y = 0; y < Vh + 2; y++)
-        for (int x = 0; x < Vw + 2; x++) {
-            bool inside = y <= last_row && x <= last_col;
-            if (inside)
-                EXPECT_NE(g.at(y, x), 200) << y << "," << x;
-            else
-                EXPECT_EQ(g.at(y, x), 200) << y << "," << x;
-        }
+    const bool scattered = e.key == 3 || e.key == 6, full = !scattered && e.key != 7;
+    for (int frame = 0; frame < (scattered ? 20 : 1); frame++) {
+        Grid g(Vw, Vh, 200);
+        Random rnd;
+        skip_draws(rnd, frame * Vw * Vh); // another frame's scatter
+        e.pass(g.f(), rnd);
+        int last_row = full ? Vh - 1 : Vh - 2, last_col = full ? Vw : Vw - 1;
+        for (int y = 0; y < Vh + 2; y++)
+            for (int x = 0; x < Vw + 2; x++) {
+                bool inside = y <= last_row && x <= last_col;
+                bool stray = scattered && y <= last_row && x == Vw;
+                if (inside && !scattered) {
+                    EXPECT_NE(g.at(y, x), 200) << y << "," << x;
+                } else if (!inside && !stray) {
+                    EXPECT_EQ(g.at(y, x), 200) << y << "," << x;
+                }
+            }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passes, Range,
-    testing::Values(RangeCase{"rise", fire_rise, true}, RangeCase{"z", fire_z_blend, true},
-                    RangeCase{"t", fire_t_blend, true}, RangeCase{"s", fire_s_blend, true},
-                    RangeCase{"block", fire_block_blend, true},
-                    RangeCase{"pair", fire_pair_blend, false}),
-    [](const testing::TestParamInfo<RangeCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Range, testing::ValuesIn(fire_effects),
+                         [](const testing::TestParamInfo<FireEffect> &i) {
+                             return "F" + std::to_string(i.param.key);
+                         });
 
 // The left neighbour of column 0 reads as 0, and the border feeds column Vw.
 TEST(Blend, EdgesReadZeroOnTheLeftAndTheBorderOnTheRight) {
@@ -298,23 +302,7 @@ TEST(ShortRange, OneRowPassDoesNothing) {
 // from a hot block placed at several heights (as F11 stamps one), with the
 // real seeds, and the tracked row is checked against a search of the grid.
 TEST(HotRow, TrackedOverStepsOfEveryEffect) {
-    struct Effect {
-        const char *name;
-        void (*step)(const FireRows &, Random &);
-    };
-    // clang-format off
-    const Effect effects[] = {
-        {"rise",      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_rise(f); }},
-        {"Z",         [](const FireRows &f, Random &r) { fire_seed(f, r); fire_z_blend(f); }},
-        {"scatter",   [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_blend(f, r); }},
-        {"T",         [](const FireRows &f, Random &r) { fire_seed(f, r); fire_t_blend(f); }},
-        {"S",         [](const FireRows &f, Random &r) { fire_seed(f, r); fire_s_blend(f); }},
-        {"scatter rise", [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_rise(f, r); }},
-        {"pair",      [](const FireRows &f, Random &r) { fire_seed(f, r); fire_pair_blend(f); }},
-        {"block",     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_block_blend(f); }},
-    };
-    // clang-format on
-    for (const Effect &e : effects)
+    for (const FireEffect &e : fire_effects)
         for (int block_row : {-1, 0, 1, 5, 30, 57}) {
             Grid g(70, 60);
             if (block_row >= 0)
@@ -325,7 +313,7 @@ TEST(HotRow, TrackedOverStepsOfEveryEffect) {
             int hot = fire_first_hot_row(g.f(), 0);
             for (int step = 0; step < 80; step++) {
                 std::vector<std::vector<unsigned char>> before = g.cells;
-                e.step(g.f(), rnd);
+                fire_step(e, g.f(), rnd);
                 int was = hot;
                 hot = fire_hot_after_step(g.f(), was);
                 ASSERT_EQ(hot, fire_first_hot_row(g.f(), 0)) << e.name << " " << block_row;

@@ -91,43 +91,6 @@ int first_different_draw(const Random &fast, const ref::Ring &plain) {
     return -1;
 }
 
-// One frame of an effect, the fast way and the plain way with the plain
-// generator.
-struct Effect {
-    const char *name;
-    void (*fast)(const FireRows &f, Random &rnd);
-    void (*plain)(const FireRows &f, ref::Ring &rnd);
-};
-
-// clang-format off
-const Effect effects[] = {
-    {"rise",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_rise(f); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::rise(f); }},
-    {"z blend",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_z_blend(f); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::z_blend(f); }},
-    {"scattered blend",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_blend(f, r); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_blend(f, r); }},
-    {"t blend",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_t_blend(f); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::t_blend(f); }},
-    {"s blend",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_s_blend(f); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::s_blend(f); }},
-    {"scattered rise",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_scatter_rise(f, r); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::scatter_rise(f, r); }},
-    {"pair blend",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_pair_blend(f); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::pair_blend(f); }},
-    {"block blend",
-     [](const FireRows &f, Random &r) { fire_seed(f, r); fire_block_blend(f); },
-     [](const FireRows &f, ref::Ring &r) { ref::seed(f, r); ref::block_blend(f); }},
-};
-// clang-format on
-
 const char *const path_names[] = {"portable", "sse2", "avx2"};
 
 class FastKernels : public testing::TestWithParam<FirePath> {
@@ -143,7 +106,7 @@ class FastKernels : public testing::TestWithParam<FirePath> {
     // Runs every effect for some frames on a w by h grid, both ways from the
     // same buffer and the same point of the random sequence.
     void Compare(int w, int h, int frames) {
-        for (const Effect &e : effects) {
+        for (const FireEffect &e : fire_effects) {
             std::mt19937 noise(w * 1000 + h);
             Grid fast(w, h, noise), plain(fast);
             Random rf;
@@ -153,8 +116,8 @@ class FastKernels : public testing::TestWithParam<FirePath> {
                 rp.Next();
             }
             for (int frame = 0; frame < frames; frame++) {
-                e.fast(fast.f(), rf);
-                e.plain(plain.f(), rp);
+                fire_step(e, fast.f(), rf);
+                ref::step(e, plain.f(), rp);
                 ASSERT_EQ(first_difference(fast, plain), "")
                     << e.name << " at " << w << " x " << h << ", frame " << frame;
                 ASSERT_EQ(first_different_draw(rf, rp), -1)
@@ -193,7 +156,7 @@ TEST_P(FastKernels, LargeGrids) {
 TEST_P(FastKernels, StepsBelowTheColdRows) {
     static const int sizes[][2] = {{640, 480}, {320, 200}, {33, 40}, {5, 9}, {1, 6}, {7, 2}};
     for (auto &s : sizes)
-        for (const Effect &e : effects) {
+        for (const FireEffect &e : fire_effects) {
             const int w = s[0], h = s[1];
             std::mt19937 noise(w + h);
             Grid fast(w, h, noise);
@@ -216,8 +179,8 @@ TEST_P(FastKernels, StepsBelowTheColdRows) {
                 }
                 FireRows f = fast.f();
                 f.cold = hot;
-                e.fast(f, rf);
-                e.plain(plain.f(), rp);
+                fire_step(e, f, rf);
+                ref::step(e, plain.f(), rp);
                 hot = fire_hot_after_step(fast.f(), hot);
                 ASSERT_EQ(first_difference(fast, plain), "")
                     << e.name << " at " << w << " x " << h << ", frame " << frame;
@@ -257,6 +220,55 @@ TEST_P(FastKernels, ScatterCodesAreTheResiduesOfTheDraws) {
         p.codes(&words[k], code, FIRE_MAX_WIDTH);
         for (int x = 0; x < FIRE_MAX_WIDTH; x++)
             ASSERT_EQ(code[x], scatter_code(draws[k + x] % 3)) << "draw " << draws[k + x];
+    }
+}
+
+// A digest (FNV-1a) of the cells, the seed line and the next draws.
+struct Digest {
+    uint64_t h = 14695981039346656037ull;
+    void add(unsigned char byte) { h = (h ^ byte) * 1099511628211ull; }
+    void add_draw(long draw) {
+        for (int k = 0; k < 4; k++)
+            add((unsigned char)(draw >> 8 * k));
+    }
+};
+
+// Each effect's cells and draws after some frames, from noise and with the
+// borders painted between frames, pinned: the kernels agreeing with the plain
+// loops says nothing of a change to a rule, which both take from
+// fire_rules.h, while every output byte is meant to stay as it is.
+TEST(Effects, EachGivesItsKnownDigest) {
+    static const struct {
+        int key;
+        uint64_t digest;
+    } expected[] = {
+        {1, 0xe2b9d98aa995c953ull}, {2, 0x7a53f7babbb2c661ull}, {3, 0xff76064a3aa09453ull},
+        {4, 0x029cf4da8baeb543ull}, {5, 0x0a2e64bd8fc41586ull}, {6, 0xe102cc376ff0e805ull},
+        {7, 0xb5d94457993eb004ull}, {8, 0x2e3ed26897cc3002ull},
+    };
+    static const int sizes[][3] = {{320, 200, 4}, {41, 9, 12}}; // w, h, frames
+    ASSERT_EQ(sizeof expected / sizeof expected[0], (size_t)FIRE_EFFECTS);
+    for (auto &c : expected) {
+        const FireEffect &e = fire_effect_of_key(c.key);
+        Digest d;
+        for (auto &s : sizes) {
+            std::mt19937 noise(s[0] + s[1]);
+            Grid g(s[0], s[1], noise);
+            ref::Ring rnd;
+            for (int frame = 0; frame < s[2]; frame++) {
+                ref::step(e, g.f(), rnd);
+                g.paint_borders(noise);
+            }
+            for (int y = 0; y < g.Vh + 2; y++)
+                for (int x = 0; x < g.Vw + 2; x++)
+                    d.add(g.rows[y][x]);
+            for (int x = 0; x < g.Vw; x++)
+                d.add(g.line[x]);
+            for (int k = 0; k < 8; k++)
+                d.add_draw(rnd.Next());
+        }
+        EXPECT_EQ(d.h, c.digest) << "F" << e.key << ", " << e.name << ", now gives 0x" << std::hex
+                                 << d.h << " (the value to put here after a deliberate change)";
     }
 }
 

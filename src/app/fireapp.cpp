@@ -3,7 +3,7 @@
 #include "fireapp.h"
 #include "actions.h"
 #include "datafiles.h"
-#include "fire.h"
+#include "effects.h"
 #include "frame_log.h"
 #include "i_clock.h"
 #include "i_ending.h"
@@ -22,24 +22,18 @@ static FireRows fire_rows(FireApp &app) {
     return f;
 }
 
-// The effects, indexed by myEffect: the routine and the key that selects it.
-// clang-format off
-static const struct {
-    void (FireApp::*routine)();
-    int key;
-} effects[] = {
-    // routine         key
-    {&FireApp::FX1,    KEY_F1},  // straight rise
-    {&FireApp::FX2,    KEY_F2},  // Z blend
-    {&FireApp::FX3,    KEY_F3},  // scattered two-cell blend
-    {&FireApp::FX4,    KEY_F4},  // T blend
-    {&FireApp::FX5,    KEY_F5},  // S blend
-    {&FireApp::FX6,    KEY_F6},  // scattered rise
-    {&FireApp::FX7,    KEY_F7},  // two-cell blend
-    {&FireApp::FX8,    KEY_F8},  // block blend
+// The routines that myEffect selects, in the order of the table of effects;
+// FXn runs the effect of key Fn.
+static void (FireApp::*const routines[FIRE_EFFECTS])() = {
+    &FireApp::FX1, &FireApp::FX2, &FireApp::FX3, &FireApp::FX4,
+    &FireApp::FX5, &FireApp::FX6, &FireApp::FX7, &FireApp::FX8,
 };
-// clang-format on
-enum { EFFECT_COUNT = sizeof effects / sizeof effects[0] };
+
+// The library's key for an effect; its function keys are numbered in a row.
+static int effect_key(const FireEffect &e) {
+    static_assert(KEY_F8 - KEY_F1 == FIRE_EFFECTS - 1, "KEY_F1 to KEY_F8 in a row");
+    return KEY_F1 + e.key - 1;
+}
 
 static BITMAP *new_fire_buffer(int w, int h) {
     BITMAP *b = create_bitmap_ex(8, w, h);
@@ -99,8 +93,8 @@ static void set_mode_or_fail(int driver, int w, int h) {
 // F1 to F8: a new effect starts from a cleared buffer.
 static void read_effect_keys(FireApp &app) {
     int oldEffect = app.myEffect;
-    for (int e = 0; e < EFFECT_COUNT; e++)
-        if (key[effects[e].key]) app.myEffect = e;
+    for (int e = 0; e < FIRE_EFFECTS; e++)
+        if (key[effect_key(fire_effects[e])]) app.myEffect = e;
     if (app.myEffect != oldEffect) clear_bitmap(app.db);
 }
 
@@ -154,7 +148,7 @@ void FireApp::Play() {
     while (!key[KEY_ESC] && !i_quit_requested()) {
         // Read out first: g++ 12 under -fsanitize=undefined checks the index
         // of an indexed member-pointer call in a register it never loaded.
-        void (FireApp::*effect)() = effects[myEffect].routine;
+        void (FireApp::*effect)() = routines[myEffect];
         (this->*effect)();
         hot = fire_hot_after_step(fire_rows(*this), hot);
         if (key[KEY_F9]) ScreenShot();
@@ -166,53 +160,21 @@ void FireApp::Play() {
     flush_frame_log();
 }
 
-void FireApp::FX1() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_rise(f);
+// One frame of the effect of key F`key`, in the fire buffer.
+static void run_effect(FireApp &app, int key) {
+    fire_step(fire_effect_of_key(key), fire_rows(app), theRandom);
 }
 
-void FireApp::FX2() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_z_blend(f);
-}
-
-void FireApp::FX3() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_scatter_blend(f, theRandom);
-}
-
-void FireApp::FX4() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_t_blend(f);
-}
-
-void FireApp::FX5() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_s_blend(f);
-}
-
-void FireApp::FX6() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_scatter_rise(f, theRandom);
-}
-
-void FireApp::FX7() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_pair_blend(f);
-}
-
-void FireApp::FX8() {
-    FireRows f = fire_rows(*this);
-    fire_seed(f, theRandom);
-    fire_block_blend(f);
-}
+// clang-format off
+void FireApp::FX1() { run_effect(*this, 1); }
+void FireApp::FX2() { run_effect(*this, 2); }
+void FireApp::FX3() { run_effect(*this, 3); }
+void FireApp::FX4() { run_effect(*this, 4); }
+void FireApp::FX5() { run_effect(*this, 5); }
+void FireApp::FX6() { run_effect(*this, 6); }
+void FireApp::FX7() { run_effect(*this, 7); }
+void FireApp::FX8() { run_effect(*this, 8); }
+// clang-format on
 
 void wait_for_esc_release() {
     while (key[KEY_ESC])

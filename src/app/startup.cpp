@@ -5,6 +5,7 @@
 #include "i_clock.h"
 #include "i_console.h"
 #include "i_ending.h"
+#include "i_icon.h"
 #include "i_video.h"
 #include "paint.h"
 #include "version.h"

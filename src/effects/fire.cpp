@@ -4,50 +4,39 @@
 #include "fire_paths.h"
 #include <string.h>
 
-static inline unsigned char cool(int v) {
-    return (unsigned char)(v < 0 ? 0 : v);
-}
-
-static void rise(const FireRows &f) {
-    for (int y = fire_first_row(f); y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y];
+// Each cell of rows 1 to Vh (full range) or Vh - 1 (short range) by the rule.
+template <const FireRule &R> static void pass(const FireRows &f) {
+    static_assert(!R.scattered, "a scattered rule goes by scatter_row");
+    const int last_row = R.full ? f.Vh : f.Vh - 1, last_col = R.full ? f.Vw : f.Vw - 1;
+    for (int y = fire_first_row(f); y <= last_row; y++) {
+        const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++)
-            out[x] = cool(m[x] - 4);
+        for (int x = 0; x <= last_col; x++)
+            out[x] = rule_cell<R>(m, s, x);
     }
 }
 
-template <int ROW, int BELOW, int DIV> static void blend(const FireRows &f) {
-    for (int y = fire_first_row(f); y <= f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x <= f.Vw; x++)
-            out[x] = blend_cell<ROW, BELOW, DIV>(m, s, x);
-    }
-}
-
-static void pair_blend(const FireRows &f) {
-    for (int y = fire_first_row(f); y < f.Vh; y++) {
-        const unsigned char *m = f.row[y], *s = f.row[y + 1];
-        unsigned char *out = f.row[y - 1];
-        for (int x = 0; x < f.Vw; x++)
-            out[x] = cool((m[x] + s[x]) / 2 - 2);
+// The offsets are random, so each write goes to its target by arithmetic
+// rather than by a branch that would be mispredicted a third of the time; a
+// write left of column 0 goes to a sink.
+template <const FireRule &R>
+static void scatter(const FireRows &f, int y, const unsigned char *code) {
+    static_assert(R.scattered && !R.full, "a scatter is of a short range");
+    static const int offset[3] = {-1, +1, 0}; // SCATTER_LEFT, SCATTER_RIGHT, SCATTER_STAY
+    const unsigned char *m = f.row[y], *s = f.row[y + 1];
+    unsigned char *out = f.row[y - 1], sink;
+    const int vw = f.Vw;
+    for (int x = 0; x < vw; x++) {
+        int t = x + offset[code[x + 1]];
+        *(t >= 0 ? out + t : &sink) = rule_cell<R>(m, s, x);
     }
 }
 
 static void scatter_row(const FireRows &f, int y, const unsigned char *code, bool blend) {
-    const unsigned char *m = f.row[y], *s = f.row[y + 1];
-    unsigned char *out = f.row[y - 1];
-    for (int x = 0; x < f.Vw; x++) {
-        unsigned char v = cool(blend ? (m[x] + s[x]) / 2 - 1 : m[x] - 2);
-        switch (code[x + 1]) {
-        case SCATTER_LEFT:
-            if (x > 0) out[x - 1] = v;
-            break;
-        case SCATTER_STAY: out[x] = v; break;
-        default: out[x + 1] = v; break;
-        }
-    }
+    if (blend)
+        scatter<SCATTER_BLEND>(f, y, code);
+    else
+        scatter<SCATTER_RISE>(f, y, code);
 }
 
 static void seed(const FireRows &f, const uint32_t *words) {
@@ -55,7 +44,7 @@ static void seed(const FireRows &f, const uint32_t *words) {
     for (int x = 0; x < f.Vw; x++) {
         f.line[x] = (unsigned char)(words[x] >> 1);
         seed[x] = f.line[x];
-        second[x] = (unsigned char)(f.line[x] - 4);
+        second[x] = (unsigned char)(f.line[x] - SECOND_SEED_DROP);
     }
 }
 
@@ -66,12 +55,8 @@ static void codes(const uint32_t *words, unsigned char *code, int n) {
 
 // clang-format off
 const FirePasses fire_portable = {
-    1, rise,
-    blend<CELL_W | CELL_M,          CELL_M | CELL_E,          4>, // Z
-    blend<CELL_W | CELL_M | CELL_E, CELL_M,                   4>, // T
-    blend<CELL_M | CELL_E,          CELL_W | CELL_M,          4>, // S
-    blend<CELL_W | CELL_M | CELL_E, CELL_W | CELL_M | CELL_E, 6>, // block
-    pair_blend, scatter_row, seed, codes,
+    1, pass<RISE>, pass<Z_BLEND>, pass<T_BLEND>, pass<S_BLEND>, pass<BLOCK_BLEND>,
+    pass<PAIR_BLEND>, scatter_row, seed, codes,
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 #ifndef KINDREL_FIRE_H
 #define KINDREL_FIRE_H
 
+#include "fire_rules.h"
 #include "random.h"
 #include <assert.h>
 
@@ -24,15 +25,15 @@ inline void fire_check(const FireRows &f) {
     (void)f;
 }
 
-// Fresh seeds into row Vh, and the seeds minus 4 (wrapping at 8 bits) into
-// row Vh - 1: exactly Vw draws.
+// Fresh seeds into row Vh, and the seeds less SECOND_SEED_DROP (wrapping at
+// 8 bits) into row Vh - 1: exactly Vw draws.
 template <class R> void fire_seed(const FireRows &f, R &rnd) {
     fire_check(f);
     unsigned char *seed = f.row[f.Vh], *second = f.row[f.Vh - 1];
     for (int x = 0; x < f.Vw; x++) {
         f.line[x] = (unsigned char)(rnd.Next() % 256);
         seed[x] = f.line[x];
-        second[x] = (unsigned char)(f.line[x] - 4);
+        second[x] = (unsigned char)(f.line[x] - SECOND_SEED_DROP);
     }
 }
 
@@ -49,9 +50,10 @@ inline int fire_first_row(const FireRows &f) {
     return cold > 2 ? cold - 1 : 1;
 }
 
-// The update passes. The full-range ones (rise and the blends) rewrite rows
-// 0 to Vh - 1 in columns 0 to Vw; the short-range ones rows 0 to Vh - 2 in
-// columns 0 to Vw - 1. A neighbour left of column 0 reads as 0.
+// The update passes, each of the rule of its name in fire_rules.h. The
+// full-range ones (rise and the blends) rewrite rows 0 to Vh - 1 in columns
+// 0 to Vw; the short-range ones rows 0 to Vh - 2 in columns 0 to Vw - 1. A
+// neighbour left of column 0 reads as 0.
 void fire_rise(const FireRows &f);
 void fire_z_blend(const FireRows &f);
 void fire_t_blend(const FireRows &f);
@@ -95,8 +97,8 @@ template <class R> void fire_scatter_codes(R &rnd, unsigned char *code, int n) {
 
 void fire_scatter_codes(Random &rnd, unsigned char *code, int n);
 
-// One row step y of a scattered pass, its offsets given as codes: the
-// two-cell blend when blend is set, else the rise.
+// One row step y of a scattered pass, its offsets given as codes: the rule
+// SCATTER_BLEND when blend is set, else SCATTER_RISE.
 void fire_scatter_row(const FireRows &f, int y, const unsigned char *code, bool blend);
 
 // The scattered passes write each result one column left, in place or one

@@ -1,7 +1,9 @@
 // The vector passes, written once over a lane type L that holds N cells as
 // bytes or as N / 2 lanes of 16 bits. fire_sse2.cpp and fire_avx2.cpp
 // include this after defining L and FIRE_LANES, the target of their build.
-// Every pass here is given frames of at least N columns.
+// Every pass here is given frames of at least N columns, and takes its
+// rule's constants from fire_rules.h; a rule of a shape that a pass cannot
+// compute fails the build.
 
 // Covers columns a to b (at least N of them) of a row written at out with
 // steps of N cells: first(a), then step(x) at each x whose stores are
@@ -39,17 +41,17 @@ FIRE_LANES static inline void add_row(const unsigned char *p, typename L::V &eve
         odd = L::add16(odd, L::odds(v));
         break;
     }
-    case CELL_W | CELL_M: {
+    case CELL_WM: {
         V v = L::load(p);
         even = L::add16(even, L::pairs(HEAD ? L::after_zero(v) : L::load(p - 1)));
         odd = L::add16(odd, L::pairs(v));
         break;
     }
-    case CELL_M | CELL_E:
+    case CELL_ME:
         even = L::add16(even, L::pairs(L::load(p)));
         odd = L::add16(odd, L::pairs(L::load(p + 1)));
         break;
-    case CELL_W | CELL_M | CELL_E: {
+    case CELL_WME: {
         V v = L::load(p), pair = L::pairs(v); // M + E for the even cells, W + M for the odd
         V w = HEAD ? L::after_zero(v) : L::load(p - 1);
         even = L::add16(even, L::add16(pair, L::evens(w)));
@@ -59,30 +61,42 @@ FIRE_LANES static inline void add_row(const unsigned char *p, typename L::V &eve
     }
 }
 
-// max(0, sum / DIV - 1), which is (sum - DIV) / DIV with the subtraction
-// stopping at 0.
-template <class L, int DIV> FIRE_LANES static inline typename L::V cool16(typename L::V sum) {
-    typename L::V v = L::subs16(sum, L::splat16(DIV));
-    return DIV == 6 ? L::mulhi16(v, L::splat16(SIXTH)) : L::shr2_16(v);
+// max(0, sum / D - C) for the rule's divisor D and cooling C, which is
+// (sum - C * D) / D with the subtraction stopping at 0.
+template <class L, const FireRule &R>
+FIRE_LANES static inline typename L::V cool16(typename L::V sum) {
+    static_assert(R.divisor == 4 || R.divisor == 6, "the vector blends divide by 4 or 6");
+    typename L::V v = L::subs16(sum, L::splat16(R.cooling * R.divisor));
+    return R.divisor == 6 ? L::mulhi16(v, L::splat16(SIXTH)) : L::shr2_16(v);
 }
 
-template <class L> FIRE_LANES static void rise(const FireRows &f) {
-    const typename L::V four = L::splat8(4);
+// The rules of one cell, the middle one, less the cooling; of the middle one
+// and the one below it, their mean less the cooling.
+template <const FireRule &R> constexpr bool is_lone_cell() {
+    return R.row == CELL_M && R.below == 0 && R.divisor == 1;
+}
+template <const FireRule &R> constexpr bool is_mean_of_two() {
+    return R.row == CELL_M && R.below == CELL_M && R.divisor == 2;
+}
+
+template <class L, const FireRule &R> FIRE_LANES static void rise(const FireRows &f) {
+    static_assert(is_lone_cell<R>() && R.full, "the rise takes the middle cell, full range");
+    const typename L::V cooling = L::splat8(R.cooling);
     for (int y = fire_first_row(f); y <= f.Vh; y++) {
         const unsigned char *m = f.row[y];
         unsigned char *out = f.row[y - 1];
-        auto step = [&](int x) FIRE_LANES { L::store(out + x, L::subs8(L::load(m + x), four)); };
+        auto step = [&](int x) FIRE_LANES { L::store(out + x, L::subs8(L::load(m + x), cooling)); };
         for_steps<L::N>(out, 0, f.Vw, step, step);
     }
 }
 
 // One step of a blend: N cells of row y - 1 from rows y (at m) and y + 1.
-template <class L, int ROW, int BELOW, int DIV, bool HEAD>
+template <class L, const FireRule &R, bool HEAD>
 FIRE_LANES static inline typename L::V blend_step(const unsigned char *m, const unsigned char *s) {
     typename L::V even = L::zero(), odd = L::zero();
-    add_row<L, ROW, HEAD>(m, even, odd);
-    add_row<L, BELOW, HEAD>(s, even, odd);
-    return L::join(cool16<L, DIV>(even), cool16<L, DIV>(odd));
+    add_row<L, R.row, HEAD>(m, even, odd);
+    add_row<L, R.below, HEAD>(s, even, odd);
+    return L::join(cool16<L, R>(even), cool16<L, R>(odd));
 }
 
 // Columns 0 to Vw, reading columns 0 to Vw + 1 and, left of column 0, zeros.
@@ -92,22 +106,23 @@ FIRE_LANES static inline typename L::V blend_step(const unsigned char *m, const 
 // an aligned step's until the next step has loaded, the first step's (which
 // the next two may overlap) until the row is done. Their stores are not
 // aligned, which costs the other blends more than a pair would save them.
-template <class L, int ROW, int BELOW, int DIV> FIRE_LANES static void blend(const FireRows &f) {
+template <class L, const FireRule &R> FIRE_LANES static void blend(const FireRows &f) {
     typedef typename L::V V;
+    static_assert(R.full && !R.scattered, "the blends are of the full range");
     int y = fire_first_row(f);
-    if (ROW == BELOW)
+    if (R.row == R.below)
         for (; y < f.Vh; y += 2) {
             const unsigned char *m = f.row[y], *s = f.row[y + 1], *t = f.row[y + 2];
             unsigned char *out = f.row[y - 1], *mid = f.row[y];
             V first, held; // row y's cells of the first and of the last step
             int at = 0;    // the column of held, 0 while there is none
             auto head = [&](int x) FIRE_LANES {
-                L::store(out + x, blend_step<L, ROW, BELOW, DIV, true>(m + x, s + x));
-                first = blend_step<L, ROW, BELOW, DIV, true>(s + x, t + x);
+                L::store(out + x, blend_step<L, R, true>(m + x, s + x));
+                first = blend_step<L, R, true>(s + x, t + x);
             };
             auto step = [&](int x) FIRE_LANES {
-                V upper = blend_step<L, ROW, BELOW, DIV, false>(m + x, s + x);
-                V lower = blend_step<L, ROW, BELOW, DIV, false>(s + x, t + x);
+                V upper = blend_step<L, R, false>(m + x, s + x);
+                V lower = blend_step<L, R, false>(s + x, t + x);
                 L::store(out + x, upper);
                 if (at) L::store(mid + at, held);
                 held = lower;
@@ -121,22 +136,25 @@ template <class L, int ROW, int BELOW, int DIV> FIRE_LANES static void blend(con
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
         auto head = [&](int x) FIRE_LANES {
-            L::store(out + x, blend_step<L, ROW, BELOW, DIV, true>(m + x, s + x));
+            V v = blend_step<L, R, true>(m + x, s + x);
+            L::store(out + x, v);
         };
         auto step = [&](int x) FIRE_LANES {
-            L::store(out + x, blend_step<L, ROW, BELOW, DIV, false>(m + x, s + x));
+            V v = blend_step<L, R, false>(m + x, s + x);
+            L::store(out + x, v);
         };
         for_steps<L::N>(out, 0, f.Vw, head, step);
     }
 }
 
-template <class L> FIRE_LANES static void pair_blend(const FireRows &f) {
-    const typename L::V two = L::splat8(2);
+template <class L, const FireRule &R> FIRE_LANES static void pair_blend(const FireRows &f) {
+    static_assert(is_mean_of_two<R>() && !R.full && !R.scattered, "a mean of two, short range");
+    const typename L::V cooling = L::splat8(R.cooling);
     for (int y = fire_first_row(f); y < f.Vh; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
         auto step = [&](int x) FIRE_LANES {
-            L::store(out + x, L::subs8(L::mean8(L::load(m + x), L::load(s + x)), two));
+            L::store(out + x, L::subs8(L::mean8(L::load(m + x), L::load(s + x)), cooling));
         };
         for_steps<L::N>(out, 0, f.Vw - 1, step, step);
     }
@@ -146,18 +164,20 @@ template <class L> FIRE_LANES static void pair_blend(const FireRows &f) {
 // go: of the sources that aim at it (the one on its right going left, its
 // own staying, the one on its left going right) the highest column wins, and
 // a column that none aims at keeps its value.
-template <class L, bool BLEND>
+template <class L, const FireRule &R>
 FIRE_LANES static void scatter(const FireRows &f, int y, const unsigned char *code) {
     typedef typename L::V V;
+    static_assert((is_mean_of_two<R>() || is_lone_cell<R>()) && R.scattered && !R.full,
+                  "a scatter of one cell or a mean of two, short range");
     const unsigned char *m = f.row[y], *s = f.row[y + 1];
     unsigned char *out = f.row[y - 1];
     unsigned char val[FIRE_CODES]; // val[x + 1] is source column x's, as its code
     val[0] = val[f.Vw + 1] = val[f.Vw + 2] = 0;
-    const V one = L::splat8(1), two = L::splat8(2);
+    const V cooling = L::splat8(R.cooling);
     auto source = [&](int x) FIRE_LANES {
         V mx = L::load(m + x);
         L::store(val + 1 + x,
-                 BLEND ? L::subs8(L::mean8(mx, L::load(s + x)), one) : L::subs8(mx, two));
+                 L::subs8(is_mean_of_two<R>() ? L::mean8(mx, L::load(s + x)) : mx, cooling));
     };
     for_steps<L::N>(val + 1, 0, f.Vw - 1, source, source);
     const V left = L::splat8(SCATTER_LEFT), stay = L::splat8(SCATTER_STAY),
@@ -176,19 +196,19 @@ template <class L>
 FIRE_LANES static void scatter_row(const FireRows &f, int y, const unsigned char *code,
                                    bool blend) {
     if (blend)
-        scatter<L, true>(f, y, code);
+        scatter<L, SCATTER_BLEND>(f, y, code);
     else
-        scatter<L, false>(f, y, code);
+        scatter<L, SCATTER_RISE>(f, y, code);
 }
 
 template <class L> FIRE_LANES static void seed(const FireRows &f, const uint32_t *words) {
-    const typename L::V four = L::splat8(4);
+    const typename L::V drop = L::splat8(SECOND_SEED_DROP);
     unsigned char *seed = f.row[f.Vh], *second = f.row[f.Vh - 1];
     auto step = [&](int x) FIRE_LANES {
         typename L::V s = L::seeds(words + x);
         L::store(f.line + x, s);
         L::store(seed + x, s);
-        L::store(second + x, L::sub8(s, four));
+        L::store(second + x, L::sub8(s, drop));
     };
     for_steps<L::N>(seed, 0, f.Vw - 1, step, step);
 }
@@ -201,12 +221,8 @@ template <class L> FIRE_LANES static void codes(const uint32_t *words, unsigned 
 // clang-format off
 template <class L> constexpr FirePasses lane_passes() {
     return FirePasses{
-        L::N, rise<L>,
-        blend<L, CELL_W | CELL_M,          CELL_M | CELL_E,          4>, // Z
-        blend<L, CELL_W | CELL_M | CELL_E, CELL_M,                   4>, // T
-        blend<L, CELL_M | CELL_E,          CELL_W | CELL_M,          4>, // S
-        blend<L, CELL_W | CELL_M | CELL_E, CELL_W | CELL_M | CELL_E, 6>, // block
-        pair_blend<L>, scatter_row<L>, seed<L>, codes<L>,
+        L::N, rise<L, RISE>, blend<L, Z_BLEND>, blend<L, T_BLEND>, blend<L, S_BLEND>,
+        blend<L, BLOCK_BLEND>, pair_blend<L, PAIR_BLEND>, scatter_row<L>, seed<L>, codes<L>,
     };
 }
 // clang-format on

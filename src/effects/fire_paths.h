@@ -35,9 +35,6 @@ enum FirePath { FIRE_PORTABLE, FIRE_SSE2, FIRE_AVX2 };
 // changing nothing, where this machine has no such path.
 bool fire_use_path(FirePath path);
 
-// The cells that a blend sums, as bits of a row: left, middle, right.
-enum { CELL_W = 1, CELL_M = 2, CELL_E = 4 };
-
 // Divisions by 6 of blend sums (at most 1530) as a 16-bit multiply-high.
 enum { SIXTH = 10923 };
 
@@ -53,10 +50,10 @@ template <int CELLS> static inline int cells_sum(const unsigned char *r, int x) 
            ((CELLS & CELL_E) ? r[x + 1] : 0);
 }
 
-// One blended cell, from the cells ROW of row y and BELOW of row y + 1.
-template <int ROW, int BELOW, int DIV>
-static inline unsigned char blend_cell(const unsigned char *m, const unsigned char *s, int x) {
-    int v = (cells_sum<ROW>(m, x) + cells_sum<BELOW>(s, x)) / DIV - 1;
+// The rule's result for source cell x, from row y at m and row y + 1 at s.
+template <const FireRule &R>
+static inline unsigned char rule_cell(const unsigned char *m, const unsigned char *s, int x) {
+    int v = (cells_sum<R.row>(m, x) + cells_sum<R.below>(s, x)) / R.divisor - R.cooling;
     return (unsigned char)(v < 0 ? 0 : v);
 }
 

@@ -34,12 +34,14 @@ int i_install_library() {
 
 // The screen and the size of the last frame presented; a new mode starts
 // from an unknown screen.
-static BITMAP *shown_screen;
-static int shown_w, shown_h;
+static struct {
+    BITMAP *screen;
+    int w, h;
+} shown;
 
 static void forget_presented() {
-    shown_screen = NULL;
-    shown_w = shown_h = 0;
+    shown.screen = NULL;
+    shown.w = shown.h = 0;
 }
 
 int i_set_gfx_mode(int driver, int w, int h) {
@@ -72,12 +74,12 @@ void i_present(BITMAP *src, int w, int h, int from) {
     if (h > src->h) h = src->h;
     if (h > SCREEN_H) h = SCREEN_H;
     if (w <= 0 || h <= 0) return;
-    bool known = shown_screen == screen && shown_w == w && shown_h == h;
+    bool known = shown.screen == screen && shown.w == w && shown.h == h;
     int top = known && from > 0 ? from : 0;
     if (top >= h) return;
     blit(src, screen, 0, top, 0, top, w, h - top);
     i_window_flush();
-    shown_screen = screen;
-    shown_w = w;
-    shown_h = h;
+    shown.screen = screen;
+    shown.w = w;
+    shown.h = h;
 }

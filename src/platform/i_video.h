@@ -1,6 +1,6 @@
 // The VGA-era graphics modes on the desktop: whether a display is there, the
-// library's start, the mode set with its stand-ins, the frame's present, the
-// desktop's pointer and the window's icon. What the app asks of the screen.
+// library's start, the mode set with its stand-ins, the frame's present and
+// the desktop's pointer. What the app asks of the screen.
 #ifndef KINDREL_I_VIDEO_H
 #define KINDREL_I_VIDEO_H
 
@@ -19,12 +19,6 @@ const char *i_display_problem();
 // atexit), with X input read as it comes rather than polled. 0 on success.
 // By start_allegro.
 int i_install_library();
-
-// Kindrel's icon, painted at size by size pixels as red, green, blue and
-// alpha bytes row after row; the window shows it at the sizes it needs.
-// By start_allegro, before the first mode set.
-typedef void (*IconPainter)(int size, unsigned char *rgba);
-void i_set_icon_painter(IconPainter paint);
 
 // Sets a 256-colour mode for one of the driver ids GFX_VGA, GFX_MODEX or
 // GFX_VESA1 (or any other id), with a stand-in where the id refuses: the

@@ -5,6 +5,7 @@
 // pointer from window pixels back to cells. Alt+Enter switches full screen.
 #include "i_window.h"
 #include "i_fit.h"
+#include "i_icon.h"
 #include "i_input.h"
 #include "i_private.h"
 #include "i_video.h"

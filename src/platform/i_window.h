@@ -14,10 +14,6 @@ void i_window_adopt();
 // stand-in of last resort): the library draws and reads input itself again.
 void i_window_release();
 
-// Kindrel's own icon on the library's window, once for each window; with
-// the library locked.
-void i_window_icon();
-
 // Sends what the frame drew to the X server now.
 void i_window_flush();
 

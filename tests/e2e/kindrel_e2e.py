@@ -2,7 +2,8 @@
 own folder, held keys and clicks through xdotool, and screenshots read back
 from xwd, so the tests see what a user sees."""
 
-import math
+import functools
+import glob
 import os
 import shutil
 import struct
@@ -25,6 +26,64 @@ def check(condition, message):
     if not condition:
         fail(message)
     print("ok: " + message)
+
+
+def until(condition, timeout=5, interval=0.1):
+    """condition()'s first true value within timeout seconds, else None; a
+    look that fails in the middle of a mode set counts as not yet."""
+    end = time.time() + timeout
+    while True:
+        try:
+            value = condition()
+        except subprocess.CalledProcessError:
+            value = None
+        if value:
+            return value
+        if time.time() >= end:
+            return None
+        time.sleep(interval)
+
+
+def wait_for(what, condition, timeout=10):
+    """condition()'s first true value, which must come within timeout s."""
+    value = until(condition, timeout, 0.05)
+    if not value:
+        fail("no %s within %s s" % (what, timeout))
+    return value
+
+
+def run_xdotool(x, *args):
+    """xdotool run on the X server x, its output captured."""
+    return subprocess.run(["xdotool"] + [str(a) for a in args], env=x.env,
+                          capture_output=True, text=True, timeout=30)
+
+
+def xdotool(x, *args):
+    """What xdotool prints; a failure is left to the caller, who sees it as
+    no output."""
+    return run_xdotool(x, *args).stdout.strip()
+
+
+def hold(x, window, keyname, seconds=0.25):
+    """A key held down long enough for the program's polling to see it, sent
+    to the window (which need not have the focus). The xdotool error when
+    the key could not be pressed, else None."""
+    down = run_xdotool(x, "keydown", "--window", window, keyname)
+    time.sleep(seconds)
+    # the window may be gone by the release, when the key ended the program
+    run_xdotool(x, "keyup", "--window", window, keyname)
+    return (down.stderr.strip() or "failed") if down.returncode else None
+
+
+# A tmux server of this test's own, so that tests running at once do not
+# share sessions; tmux("kill-server") at the end ends its terminals.
+TMUX_SOCKET = "kindrel-e2e-%d" % os.getpid()
+
+
+def tmux(*args):
+    """What tmux prints, run on this test's tmux server."""
+    return subprocess.run(["tmux", "-L", TMUX_SOCKET] + [str(a) for a in args],
+                          capture_output=True, text=True).stdout
 
 
 class Xvfb:
@@ -57,9 +116,44 @@ class Xvfb:
         self.stop()
 
 
+# Where the build's test tools are (font_glyphs, picture_fit, ...): the tests
+# folder of the build of each program the harness was given, the last given
+# first; then KINDREL_TOOLS, which ctest sets; then this checkout's build
+# folders (build/, then build-*/), for a test of an installed program.
+_tool_dirs = []
+
+
+def use_program(kindrel):
+    """Notes the build that kindrel belongs to, whose tools the harness asks."""
+    tests = os.path.join(os.path.dirname(os.path.abspath(kindrel)), os.pardir, "tests")
+    folder = os.path.normpath(tests)
+    if folder not in _tool_dirs:
+        _tool_dirs.insert(0, folder)
+
+
+def tool_path(name):
+    """The build's test tool of that name."""
+    checkout = os.path.normpath(os.path.join(HERE, os.pardir, os.pardir))
+    dirs = _tool_dirs + [os.environ.get("KINDREL_TOOLS", "")] + \
+        sorted(glob.glob(os.path.join(checkout, "build*", "tests")))
+    for folder in dirs:
+        path = os.path.join(folder, name)
+        if folder and os.access(path, os.X_OK):
+            return path
+    fail("no %s tool of the build in %s (set KINDREL_TOOLS)" %
+         (name, " ".join(d for d in dirs if d)))
+
+
+def run_tool(name, *args):
+    """What a test tool of the build prints."""
+    return subprocess.run([tool_path(name)] + [str(a) for a in args], capture_output=True,
+                          text=True, check=True, timeout=30).stdout
+
+
 def program_folder(kindrel):
     """A copy of the program and its data files in a fresh folder, so a test
     can break a file or write screen shots without touching the build."""
+    use_program(kindrel)
     folder = tempfile.mkdtemp(prefix="kindrel-e2e-")
     src = os.path.dirname(os.path.abspath(kindrel))
     shutil.copy2(kindrel, folder)
@@ -74,11 +168,13 @@ class Kindrel:
     the end of input."""
 
     def __init__(self, x, folder, stdin=subprocess.DEVNULL, env=None, program="./kindrel",
-                 as_user=None):
-        """as_user: a numeric user id to run it as (through setpriv, as root)."""
+                 as_user=None, errors=None):
+        """as_user: a numeric user id to run it as (through setpriv, as root);
+        errors: the file for its standard error, stderr.txt in folder unless
+        given."""
         self.x = x
         self.folder = folder
-        self.errors = open(os.path.join(folder, "stderr.txt"), "w+")
+        self.errors = open(errors or os.path.join(folder, "stderr.txt"), "w+")
         command = [program]
         if as_user is not None:
             command = ["setpriv", "--reuid", str(as_user), "--regid", str(as_user),
@@ -89,31 +185,47 @@ class Kindrel:
         self.window = None
 
     def xdo(self, *args, check_ok=True):
-        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.x.env,
-                           capture_output=True, text=True, timeout=30)
+        r = run_xdotool(self.x, *args)
         if check_ok and r.returncode != 0:
             fail("xdotool %s: %s" % (" ".join(map(str, args)), r.stderr.strip()))
         return r.stdout.strip()
 
     def find_window(self, timeout=10):
-        end = time.time() + timeout
-        while time.time() < end:
+        def look():
             if self.proc.poll() is not None:
-                fail("kindrel ended early with status %s: %s" % (self.proc.returncode, self.stderr()))
-            out = self.xdo("search", "--name", "^Kindrel$", check_ok=False)
-            if out:
-                self.window = out.split()[-1]
-                self.park_pointer()
-                self.xdo("windowfocus", "--sync", self.window, check_ok=False)
-                return self.window
-            time.sleep(0.1)
-        fail("no Kindrel window within %s s" % timeout)
+                fail("kindrel ended early with status %s: %s" %
+                     (self.proc.returncode, self.stderr()))
+            return self.xdo("search", "--name", "^Kindrel$", check_ok=False)
+        found = until(look, timeout)
+        if not found:
+            fail("no Kindrel window within %s s" % timeout)
+        self.window = found.split()[-1]
+        self.park_pointer()
+        self.xdo("windowfocus", "--sync", self.window, check_ok=False)
+        return self.window
+
+    def mode_window(self, width, height, timeout=20, other=None):
+        """The window showing a mode of width by height cells, which becomes
+        the one this drives, or None when none does within timeout seconds;
+        other: a window of another program to pass over."""
+        def look():
+            ids = self.xdo("search", "--name", "^Kindrel$", check_ok=False).split()
+            for wid in ids:
+                try:
+                    if wid != other and mode_size(self.x, wid) == (width, height):
+                        return wid
+                except subprocess.CalledProcessError:
+                    pass  # the window went meanwhile
+            return None
+        found = until(look, timeout, 0.25)
+        if found:
+            self.window = found
+        return found
 
     def hold(self, keyname, seconds=0.25):
-        self.xdo("keydown", "--window", self.window, keyname)
-        time.sleep(seconds)
-        # the window may be gone by the release, when the key ended the program
-        self.xdo("keyup", "--window", self.window, keyname, check_ok=False)
+        error = hold(self.x, self.window, keyname, seconds)
+        if error:
+            fail("xdotool keydown --window %s %s: %s" % (self.window, keyname, error))
 
     KEY_NAMES = {".": "period", "/": "slash", "-": "minus", " ": "space", "_": "underscore"}
 
@@ -267,29 +379,31 @@ def cells_shot(x, window):
 
 def fit(cells_w, cells_h, area_w, area_h):
     """(x, y, w, h) of a mode's 4:3 picture in an area, as the program places
-    it: the largest whole multiple in each direction where it fills at least
-    85% of the largest 4:3 box, else that box; centred."""
-    if 3 * area_w <= 4 * area_h:
-        w, h = area_w, (3 * area_w + 2) // 4
-    else:
-        w, h = (4 * area_h + 1) // 3, area_h
-    g = math.gcd(4 * cells_h, 3 * cells_w)
-    sx, sy = 4 * cells_h // g, 3 * cells_w // g
-    k = min(area_w // (cells_w * sx), area_h // (cells_h * sy))
-    if k >= 1 and 100 * cells_w * sx * k >= 85 * w:
-        w, h = cells_w * sx * k, cells_h * sy * k
-    w, h = min(w, area_w), min(h, area_h)
-    return (area_w - w) // 2, (area_h - h) // 2, w, h
+    it, asked of the program's own fit (the picture_fit tool)."""
+    return _fit(int(cells_w), int(cells_h), int(area_w), int(area_h))
+
+
+@functools.lru_cache(maxsize=None)
+def _fit(cells_w, cells_h, area_w, area_h):
+    out = run_tool("picture_fit", cells_w, cells_h, area_w, area_h)
+    return tuple(int(v) for v in out.split())
+
+
+@functools.lru_cache(maxsize=None)
+def _cell_starts(length, cells):
+    """The first pixel of each of cells cells in length pixels, and the end."""
+    return [int(v) for v in run_tool("picture_fit", length, cells).split()]
 
 
 def cell_start(c, length, cells):
     """The first pixel of cell c in a box of length pixels: the first pixel
     whose centre lies in it."""
-    return -((cells - 2 * c * length) // (2 * cells))
+    return _cell_starts(int(length), int(cells))[c]
 
 
 def block_centre(c, length, cells):
-    return (cell_start(c, length, cells) + cell_start(c + 1, length, cells) - 1) // 2
+    starts = _cell_starts(int(length), int(cells))
+    return (starts[c] + starts[c + 1] - 1) // 2
 
 
 def cells_of(img, cells_w, cells_h, box):
@@ -355,9 +469,8 @@ class XwdImage(Image):
 def font_glyphs(kindrel):
     """The library's built-in font as {eight row bytes: character}, printed by
     the font_glyphs tool of the build."""
-    tool = os.path.join(os.path.dirname(os.path.abspath(kindrel)), os.pardir, "tests",
-                        "font_glyphs")
-    out = subprocess.run([tool], capture_output=True, text=True, check=True).stdout
+    use_program(kindrel)
+    out = run_tool("font_glyphs")
     glyphs = {}
     for line in out.splitlines():
         code, *rows = map(int, line.split())
@@ -405,6 +518,21 @@ def screen_rgb(c):
     return (c << 2) | (c >> 4)
 
 
+def pcx_colours(path):
+    """The palette of an 8-bit PCX file as the screen shows it: the file's
+    8-bit values are the library's v / 4."""
+    data = open(path, "rb").read()[-768:]
+    return [tuple(screen_rgb(v // 4) for v in data[i:i + 3]) for i in range(0, 768, 3)]
+
+
+def setup_dialog_up(img, colours):
+    """The setup dialog is up when its frames are, in colours (palette.pcx's
+    as the screen shows them): the Exit button and both group frames."""
+    bg, lo, hi = colours[7], colours[8], colours[15]
+    return img.width == 320 and img[140, 170] == hi and img[180, 190] == lo and \
+        img[10, 30] == lo and img[310, 130] == hi and img[2, 150] == bg
+
+
 def palette_colours(path):
     data = open(path, "rb").read()[:768]
     return [tuple(screen_rgb(v) for v in data[i:i + 3]) for i in range(0, 768, 3)]
@@ -429,20 +557,21 @@ def open_files(pid):
     return len(os.listdir("/proc/%d/fd" % pid))
 
 
-def wait_screen(app, what, test, timeout=5):
-    """Waits until a screenshot passes test; the program must stay alive."""
-    end = time.time() + timeout
-    while time.time() < end:
+def screen_shows(app, what, test, timeout=5):
+    """True once a screenshot passes test, False when none does within
+    timeout seconds; the program must stay alive meanwhile."""
+    def look():
         if app.proc.poll() is not None:
             fail("kindrel ended (status %s) waiting for the %s: %s" %
                  (app.proc.returncode, what, app.stderr()[-2000:]))
-        try:
-            if test(app.shot()):
-                return
-        except subprocess.CalledProcessError:
-            pass  # a screenshot in the middle of a mode switch
-        time.sleep(0.05)
-    fail("no %s within %s s" % (what, timeout))
+        return test(app.shot())
+    return bool(until(look, timeout, 0.05))
+
+
+def wait_screen(app, what, test, timeout=5):
+    """Waits until a screenshot passes test; the program must stay alive."""
+    if not screen_shows(app, what, test, timeout):
+        fail("no %s within %s s" % (what, timeout))
 
 
 def read_picture(path):

@@ -11,24 +11,7 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, fail, program_folder
-
-SOCKET = "kindrel-background-%d" % os.getpid()
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET] + list(args), capture_output=True,
-                          text=True).stdout
-
-
-def wait_for(what, condition, timeout=10):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    fail("no %s within %s s" % (what, timeout))
+from kindrel_e2e import Xvfb, check, program_folder, tmux, wait_for
 
 
 def state(pid):

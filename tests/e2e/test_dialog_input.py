@@ -32,19 +32,22 @@ def differing_box(a, b):
 
 
 def still_up(app, what, test, seconds):
-    """The screen passes test for the whole of seconds."""
+    """True when the screen passes test for the whole of seconds, False once
+    it does not; the program must stay alive meanwhile."""
     end = time.time() + seconds
     while time.time() < end:
         if app.proc.poll() is not None:
             fail("kindrel ended (status %s) during the %s" % (app.proc.returncode, what))
         if not test(app.shot()):
-            fail("the %s went away by itself" % what)
+            return False
         time.sleep(0.1)
+    return True
 
 
 def dialog_stays_up(app, what):
+    """The dialog shows within 10 s; True when it then stays for 1.5 s."""
     wait_screen(app, what, dialog_shown, 10)
-    still_up(app, what, dialog_shown, 1.5)
+    return still_up(app, what, dialog_shown, 1.5)
 
 
 def pointer_over_dialog(kindrel, x):
@@ -79,15 +82,15 @@ def early_keys(kindrel, x):
         app.find_window()
         time.sleep(1.0)  # the title is up
         app.hold("Escape", 0.3)
-        dialog_stays_up(app, "setup dialog after Esc in the title")
-        check(True, "Esc pressed during the title leaves the setup dialog up")
+        check(dialog_stays_up(app, "setup dialog after Esc in the title"),
+              "Esc pressed during the title leaves the setup dialog up")
         app.hold("x", 0.3)
         time.sleep(1.0)
         app.hold("x", 0.3)  # in the fire: no key of its own there
         time.sleep(0.3)
         app.hold("F10", 0.3)
-        dialog_stays_up(app, "setup dialog after F10")
-        check(True, "x typed in the fire does not close the next F10 dialog")
+        check(dialog_stays_up(app, "setup dialog after F10"),
+              "x typed in the fire does not close the next F10 dialog")
         app.hold("Escape", 0.3)
         time.sleep(1.0)
         app.quit()

@@ -9,7 +9,8 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, font_glyphs, program_folder, wait_screen
+from kindrel_e2e import (Kindrel, Xvfb, check, fail, font_glyphs, program_folder, screen_shows,
+                         wait_screen)
 from test_dialog_input import GREY, alert_shown, dialog_shown, differing_box
 from test_shot_files import FAILED, QUESTION, Session
 
@@ -126,10 +127,10 @@ def typed_then_clicked(kindrel, x, delays=(12, 12, 12, 0, 0, 0)):
             keys_then_click(app, CLEAR + ["4", "8", "0"], EXIT, delay)
             pace = "at %d ms a key, the click 0.1 s after" % delay if delay else \
                 "in one burst with the click"
-            wait_screen(app, "640 by 480 fire after typing %s (round %d)" % (pace, r + 1),
-                        lambda s: s.width == 640 and fire_reaches(s, 560, 632, 440, 478) and
-                        fire_reaches(s, 0, 60, 440, 478), 10)
-            check(True, "round %d: 640 and 480 typed %s give a fire 640 wide down to row 478 "
+            fire = screen_shows(app, "640 by 480 fire after typing %s (round %d)" % (pace, r + 1),
+                                lambda s: s.width == 640 and fire_reaches(s, 560, 632, 440, 478)
+                                and fire_reaches(s, 0, 60, 440, 478), 10)
+            check(fire, "round %d: 640 and 480 typed %s give a fire 640 wide down to row 478 "
                   "of 480" % (r + 1, pace))
         app.quit()
     finally:

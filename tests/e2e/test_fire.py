@@ -7,13 +7,8 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, leave_title_and_setup,
-                         palette_colours, program_folder)
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", "kindrel-e2e"] + list(args),
-                          capture_output=True, text=True).stdout
+from kindrel_e2e import (Kindrel, Xvfb, check, hold, leave_title_and_setup,
+                         palette_colours, program_folder, tmux)
 
 
 def usage_screen(kindrel, x):
@@ -49,7 +44,7 @@ def usage_screen(kindrel, x):
         check("~" not in pane_after and "[15" not in pane_after, "the key is not echoed")
         window = window.split()[-1]
         leave_title_and_setup_window(x, window)
-        hold(x, window, "Escape")
+        hold(x, window, "Escape", 0.3)
         end = time.time() + 5
         while time.time() < end and not os.path.exists(os.path.join(folder, "leak.txt")):
             time.sleep(0.1)
@@ -64,16 +59,9 @@ def usage_screen(kindrel, x):
         tmux("kill-server")
 
 
-def hold(x, window, keyname, seconds=0.3):
-    quiet = dict(env=x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["xdotool", "keydown", "--window", window, keyname], **quiet)
-    time.sleep(seconds)
-    subprocess.run(["xdotool", "keyup", "--window", window, keyname], **quiet)
-
-
 def leave_title_and_setup_window(x, window):
     time.sleep(3.2)
-    hold(x, window, "x")
+    hold(x, window, "x", 0.3)
     time.sleep(0.5)
 
 

@@ -10,9 +10,8 @@ import os
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, fail
-from test_signals import (GREY, Run, dialog, file_selector, fire, tmux, title, wait_for,
-                          xdo)
+from kindrel_e2e import Kindrel, Xvfb, fail, tmux, wait_for, xdotool
+from test_signals import GREY, Run, dialog, file_selector, fire, title
 
 SLOW_FSYNC = "../e2e/libslow_fsync.so"  # beside the program's folder in the build
 
@@ -77,7 +76,7 @@ def kill_server(run):
 
 
 def destroy_window(run):
-    xdo(run.x, "windowclose", run.window())
+    xdotool(run.x, "windowclose", run.window())
 
 
 LOSSES = [

@@ -12,7 +12,7 @@ import sys
 import time
 
 from kindrel_e2e import (Kindrel, Xvfb, check, fit, program_folder, read_picture,
-                         wait_screen)
+                         until, wait_screen)
 
 GREY = (170, 170, 170)  # the dialog's face
 BLACK = (0, 0, 0)
@@ -42,21 +42,6 @@ def alt_enter(app):
     app.xdo("keyup", "--window", app.window, "Return")
     app.xdo("keyup", "--window", app.window, "Alt_L")
     time.sleep(0.6)
-
-
-def wait_for(test, timeout=5):
-    """True once test() is, within timeout seconds; a screenshot or a look at
-    the window in the middle of a mode set counts as not yet."""
-    end = time.time() + timeout
-    while True:
-        try:
-            if test():
-                return True
-        except subprocess.CalledProcessError:
-            pass
-        if time.time() >= end:
-            return False
-        time.sleep(0.1)
 
 
 def fire_moves(app):
@@ -122,9 +107,9 @@ def interactions(kindrel):
                 app.xdo("key", "--window", app.window, "--delay", "40", "End", "BackSpace",
                         "BackSpace", "BackSpace", *list(text))
             app.click(160, 180)  # Exit
-            check(wait_for(lambda: app.size() == (160, 120)),
+            check(until(lambda: app.size() == (160, 120)),
                   "a click on Exit starts the fire in its 160x120 mode")
-            check(wait_for(lambda: fire_moves(app)), "the fire burns")
+            check(until(lambda: fire_moves(app)), "the fire burns")
             raw = app.raw_shot()
             check(black_outside(raw, (0, 32, 1280, 960)),
                   "160x120 on 1280x1024: 8 pixels a cell, letterboxed")
@@ -135,7 +120,7 @@ def interactions(kindrel):
                   "the window's class is \"kindrel\", \"Kindrel\", its title \"Kindrel\"")
 
             alt_enter(app)
-            check(wait_for(lambda: app.window_size() == (960, 720)),
+            check(until(lambda: app.window_size() == (960, 720)),
                   "Alt+Enter: a window of 6 times 160x120, within 80%% of the screen (%dx%d)"
                   % app.window_size())
             check(fire_moves(app) and black_outside(app.raw_shot(), (0, 0, 960, 720)),
@@ -143,37 +128,37 @@ def interactions(kindrel):
             app.xdo("windowsize", app.window, 700, 300)
             box = fit(160, 120, 700, 300)
             check(box == (150, 0, 400, 300) and
-                  wait_for(lambda: black_outside(app.raw_shot(), box)),
+                  until(lambda: black_outside(app.raw_shot(), box)),
                   "a window resized to 700x300 shows the picture re-fitted in %s" % (box,))
             check(fire_moves(app), "the fire goes on in the resized window")
 
             app.hold("F10", 0.15)
-            check(wait_for(lambda: app.size() == (320, 200) and
+            check(until(lambda: app.size() == (320, 200) and
                            app.window_size() == (700, 300)),
                   "F10 in a window: the dialog in the window as resized (%dx%d)"
                   % app.window_size())
-            wait_for(lambda: dialog_up(app.shot()))  # keys before it are dropped
+            until(lambda: dialog_up(app.shot()))  # keys before it are dropped
             app.hold("Escape", 0.15)
-            check(wait_for(lambda: app.size() == (160, 120) and
+            check(until(lambda: app.size() == (160, 120) and
                            app.window_size() == (700, 300)),
                   "after the dialog the fire is in the same window again")
             alt_enter(app)
-            check(wait_for(lambda: app.window_size() == (1280, 1024)),
+            check(until(lambda: app.window_size() == (1280, 1024)),
                   "Alt+Enter again: full screen")
 
             app.hold("F9", 0.15)
-            check(wait_for(lambda: app.size() == (320, 200)),
+            check(until(lambda: app.size() == (320, 200)),
                   "F9 opens the file selector, full screen")
             time.sleep(0.5)
             app.type_text("scaled.pcx")
             app.hold("Return", 0.15)
             path = os.path.join(folder, "scaled.pcx")
-            check(wait_for(lambda: os.path.exists(path)), "F9 writes the file")
+            check(until(lambda: os.path.exists(path)), "F9 writes the file")
             time.sleep(0.3)
             w, h, _cells, _pal = read_picture(path)
             check((w, h) == (160, 120), "the screen shot holds the fire's own 160x120 cells"
                   " (got %dx%d)" % (w, h))
-            check(wait_for(lambda: app.size() == (160, 120) and
+            check(until(lambda: app.size() == (160, 120) and
                            app.window_size() == (1280, 1024)) and fire_moves(app),
                   "the fire goes on full screen")
             check(app.quit() == 0, "Esc ends it with status 0")

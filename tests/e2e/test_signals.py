@@ -7,48 +7,18 @@ terminal's settings as they were and leave no window behind."""
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, cells_shot, fail, palette_colours, program_folder
+from kindrel_e2e import (Xvfb, cells_shot, fail, hold, palette_colours, program_folder, tmux,
+                         wait_for, xdotool)
 
-SOCKET = "kindrel-signals-%d" % os.getpid()
 GREY = (170, 170, 170)  # the dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
 
 
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET] + list(args), capture_output=True,
-                          text=True).stdout
-
-
-def xdo(x, *args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], env=x.env,
-                          capture_output=True, text=True, timeout=30).stdout.strip()
-
-
 def windows(x):
-    return xdo(x, "search", "--name", "^Kindrel$").split()
-
-
-def hold(x, window, keyname, seconds=0.25):
-    xdo(x, "keydown", "--window", window, keyname)
-    time.sleep(seconds)
-    xdo(x, "keyup", "--window", window, keyname)
-
-
-def wait_for(what, condition, timeout=10):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            value = condition()
-        except subprocess.CalledProcessError:
-            value = None  # a screenshot in the middle of a mode switch
-        if value:
-            return value
-        time.sleep(0.05)
-    fail("no %s within %s s" % (what, timeout))
+    return xdotool(x, "search", "--name", "^Kindrel$").split()
 
 
 def alive(pid):
@@ -87,7 +57,7 @@ class Run:
             return ""
 
     def window(self):
-        xdo(self.x, "mousemove", 9999, 9999)  # the library's pointer off the cells read
+        xdotool(self.x, "mousemove", 9999, 9999)  # the library's pointer off the cells read
         return wait_for("Kindrel window", lambda: windows(self.x))[-1]
 
     def ended(self, label, status, start):

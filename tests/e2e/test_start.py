@@ -7,8 +7,8 @@ import os
 import subprocess
 import sys
 
-from kindrel_e2e import Kindrel, Xvfb, check, program_folder
-from test_signals import Run, tmux, usage_screen, wait_for
+from kindrel_e2e import Kindrel, Xvfb, check, program_folder, tmux, wait_for
+from test_signals import Run, usage_screen
 
 CLOSED = [
     # redirection   descriptors it closes

@@ -87,6 +87,7 @@ def files_at_start(kindrel, x, name):
     folder = program_folder(kindrel)
     swapper = Swapper(folder, name)
     outcomes = {"ran": 0, "refused": 0}
+    faults = []
     try:
         for run in range(6):
             app = Kindrel(x, folder)
@@ -104,12 +105,12 @@ def files_at_start(kindrel, x, name):
                         len(err.splitlines()) == 1:
                     outcomes["refused"] += 1
                 else:
-                    fail("start %d with %s swapped underneath: status %s, %r" %
-                         (run, name, status, err[-300:]))
+                    faults.append("start %d: status %s, %r" % (run, status, err[-300:]))
             finally:
                 app.kill()
-        check(True, "six starts with %s swapped underneath: no crash (%d ran, %d refused "
-              "it with its reason)" % (name, outcomes["ran"], outcomes["refused"]))
+        check(not faults, "six starts with %s swapped underneath: no crash (%d ran, %d refused "
+              "it with its reason)%s" % (name, outcomes["ran"], outcomes["refused"],
+                                          "".join("; " + f for f in faults)))
     finally:
         swapper.stop()
         shutil.rmtree(folder)

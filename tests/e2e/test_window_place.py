@@ -10,8 +10,8 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fit, program_folder, wait_screen
-from test_scaled import alt_enter, black_outside, dialog_up, wait_for
+from kindrel_e2e import Kindrel, Xvfb, check, fit, program_folder, until, wait_screen
+from test_scaled import alt_enter, black_outside, dialog_up
 
 WHITE = (255, 255, 255)  # the file selector's backdrop
 
@@ -31,7 +31,7 @@ def geometry(x, window):
 
 def stays(app, where, what):
     """The window is at where, and stays there a moment after settling."""
-    ok = wait_for(lambda: geometry(app.x, app.window) == where) and \
+    ok = until(lambda: geometry(app.x, app.window) == where) and \
         (time.sleep(0.4) or geometry(app.x, app.window) == where)
     check(ok, "%s: the window stays at %s (it is at %s)" % (what, where,
                                                             geometry(app.x, app.window)))
@@ -41,7 +41,7 @@ def fitted(app, mode, what):
     """The mode's picture fitted in the window as it is, black around it."""
     size = geometry(app.x, app.window)[2:]
     box = fit(mode[0], mode[1], *size)
-    check(wait_for(lambda: app.size() == mode and black_outside(app.raw_shot(), box)),
+    check(until(lambda: app.size() == mode and black_outside(app.raw_shot(), box)),
           "%s: the %dx%d picture is fitted in the %dx%d window at %s" %
           ((what,) + tuple(mode) + tuple(size) + (box,)))
 
@@ -68,7 +68,7 @@ def user_place(kindrel, wm):
             app.find_window()
             wait_screen(app, "setup dialog", dialog_up, 15)
             app.hold("x", 0.3)
-            check(wait_for(lambda: geometry(x, app.window) == (0, 0, 1024, 768)),
+            check(until(lambda: geometry(x, app.window) == (0, 0, 1024, 768)),
                   "%s: the fire starts full screen" % label)
             alt_enter(app)
             stays(app, (192, 144, 640, 480), "%s, the first Alt+Enter" % label)
@@ -86,7 +86,7 @@ def user_place(kindrel, wm):
             wait_screen(app, "file selector", lambda cells: cells[0, 0] == WHITE, 10)
             stays(app, place, "%s, F9's file selector" % label)
             app.hold("Escape", 0.15)
-            wait_for(lambda: app.size() == (320, 200) and WHITE not in app.shot().colours())
+            until(lambda: app.size() == (320, 200) and WHITE not in app.shot().colours())
             stays(app, place, "%s, back from the file selector" % label)
 
             app.hold("F10", 0.15)
@@ -95,7 +95,7 @@ def user_place(kindrel, wm):
             time.sleep(0.3)
             app.click(25, 114)  # "640x480"
             app.hold("x", 0.3)
-            check(wait_for(lambda: app.size() == (640, 480)), "%s: the mode is now 640x480" % label)
+            check(until(lambda: app.size() == (640, 480)), "%s: the mode is now 640x480" % label)
             stays(app, place, "%s, in the 640x480 mode" % label)
             fitted(app, (640, 480), "%s, in the 640x480 mode" % label)
 
@@ -107,7 +107,7 @@ def user_place(kindrel, wm):
 
             # Smaller than the next mode: grown for it, and back after it.
             through_setup(app, (25, 69))  # "320x200"
-            check(wait_for(lambda: app.size() == (320, 200)), "%s: the mode is 320x200 again"
+            check(until(lambda: app.size() == (320, 200)), "%s: the mode is 320x200 again"
                   % label)
             stays(app, place, "%s, in the 320x200 mode again" % label)
             app.xdo("windowsize", app.window, 500, 380)
@@ -115,11 +115,11 @@ def user_place(kindrel, wm):
             small = geometry(x, app.window)
             check(small[2:] == (500, 380), "%s: the window resized to 500x380" % label)
             through_setup(app, (25, 114))  # "640x480"
-            check(wait_for(lambda: app.size() == (640, 480)), "%s: the mode is 640x480 again"
+            check(until(lambda: app.size() == (640, 480)), "%s: the mode is 640x480 again"
                   % label)
             stays(app, small[:2] + (640, 480), "%s, 500x380 in the 640x480 mode" % label)
             through_setup(app, (25, 69))  # "320x200"
-            check(wait_for(lambda: app.size() == (320, 200)), "%s: and 320x200 again" % label)
+            check(until(lambda: app.size() == (320, 200)), "%s: and 320x200 again" % label)
             stays(app, small, "%s, back in the 320x200 mode" % label)
             fitted(app, (320, 200), "%s, back in the 320x200 mode" % label)
             check(app.quit() == 0, "%s: Esc ends it with status 0" % label)
