@@ -34,6 +34,9 @@ Usage: pace.py PATH/TO/kindrel [PART...]   PART is 320x200 or 640x480 (a
        fire of that size), dialog or modes; all four when none is given.
        pace.py PATH/TO/kindrel wakeups [PATH/TO/other-kindrel]
        pace.py PATH/TO/kindrel side PATH/TO/other-kindrel
+       pace.py PATH/TO/kindrel latency [PATH/TO/other-kindrel]   the time from
+       the key that leaves the setup dialog, and from a save, to the next fire
+       frame (bench/latency.py; ROUNDS, default 10, of each)
        SCREENS (default "1024x768 1920x1080"), WARMUP and SECONDS_PER_EFFECT
        in the environment override the X screens and the 2 and 10 seconds,
        IDLE_SECONDS the 5 seconds of each dialog measurement, ROUNDS the
@@ -690,8 +693,17 @@ def cpu_model():
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: pace.py PATH/TO/kindrel [320x200] [640x480] [dialog] [modes] | "
-                 "wakeups [OTHER] | side OTHER")
+                 "wakeups [OTHER] | side OTHER | latency [OTHER]")
     kindrel, parts = sys.argv[1], sys.argv[2:] or ["320x200", "640x480", "dialog", "modes"]
+    if parts[0] == "latency":  # the fire's wait after a dialog and a save (latency.py)
+        import latency
+        rounds = int(env_number("ROUNDS", 10))
+        builds = {"this build": kindrel}
+        if len(parts) > 1:
+            builds["the other"] = parts[1]
+        print(latency.table({label: latency.measure(os.path.abspath(path), rounds)
+                             for label, path in builds.items()}))
+        return
     other = None
     if parts[0] in ("wakeups", "side"):
         other = parts[1] if len(parts) > 1 else None

@@ -62,6 +62,12 @@ void i_stop_timer() {
     if (timer_driver) remove_timer();
 }
 
+// The dialogs install the timer and leave it for the next: a mode set
+// after them would wait on it in its palette's vsync, for nothing.
+void i_drop_idle_timer() {
+    if (!timer_started && timer_driver) remove_timer();
+}
+
 void i_set_refresh(int w, int h) {
     int lines = OTHER_LINES;
     for (const auto &t : timings)
@@ -79,9 +85,10 @@ void i_vsync() {
     static bool started = false;
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    if (!started) {
+    if (!started) { // the first frame goes at once, as after a stall
         next = now;
         started = true;
+        return;
     }
     next.tv_nsec += (long)frame_ns;
     while (next.tv_nsec >= 1000000000L) {

@@ -7,6 +7,7 @@
 #include "i_ending.h"
 #include "i_input.h"
 #include "i_private.h"
+#include "i_screen_saver.h"
 #include "i_video.h"
 #include <time.h>
 
@@ -141,6 +142,7 @@ struct DialogInput {
             timer_driver->rest = rest_until_input;
         }
         i_show_pointer(true);
+        i_hold_screen_saver(false); // nothing moves in a dialog
     }
     ~DialogInput() {
         i_show_pointer(false);

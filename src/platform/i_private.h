@@ -47,6 +47,8 @@
 //   _handle_mouse_input
 //   _timer_queue, MAX_TIMERS  the timer table, where the dialog manager's 20 ms click clock
 //                             is found, and whether any timer is still in use.
+//   _handle_timer_tick        the library's timer queue and retrace count moved on by our
+//                             timer thread, which a stop ends at once (i_timer_thread.cpp).
 //
 // Public in allegro.h, but the library's own state: named only by the platform files
 //   timer_driver              its rest swapped for a wait for input in the dialogs, and
@@ -54,6 +56,8 @@
 //   gfx_capabilities          GFX_HW_CURSOR set, so the library draws no pointer of its own
 //                             over the desktop's.
 //   active_dialog             the file selector's rows, for its name field.
+//   system_driver->timer_drivers  the list install_timer picks from: our timer driver
+//                             first, the library's after it.
 
 // The X11 driver's reader takes at most this many queued events a call, a
 // number no header gives; the input hook feeds it exactly so many.

@@ -5,6 +5,7 @@
 #include "i_clock.h"
 #include "i_ending.h"
 #include "i_input.h"
+#include "i_screen_saver.h"
 #include "i_window.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
@@ -28,7 +29,10 @@ const char *i_display_problem() {
 
 int i_install_library() {
     int result = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
-    if (result == 0) i_input_start();
+    if (result == 0) {
+        i_use_own_timer();
+        i_input_start();
+    }
     return result;
 }
 
@@ -46,6 +50,7 @@ static void forget_presented() {
 
 int i_set_gfx_mode(int driver, int w, int h) {
     static const int stand_ins[] = {GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN};
+    i_drop_idle_timer();
     set_color_depth(8);
     set_window_title("Kindrel");
     i_window_hooks();
@@ -77,6 +82,7 @@ void i_present(BITMAP *src, int w, int h, int from) {
     bool known = shown.screen == screen && shown.w == w && shown.h == h;
     int top = known && from > 0 ? from : 0;
     if (top >= h) return;
+    i_hold_screen_saver(!i_window_iconified());
     blit(src, screen, 0, top, 0, top, w, h - top);
     i_window_flush();
     shown.screen = screen;

@@ -14,6 +14,9 @@ void i_window_adopt();
 // stand-in of last resort): the library draws and reads input itself again.
 void i_window_release();
 
+// The window manager has the window iconified: nobody sees it.
+bool i_window_iconified();
+
 // Sends what the frame drew to the X server now.
 void i_window_flush();
 

@@ -1,0 +1,166 @@
+// Where the window goes: full screen on one monitor (through the window
+// manager's _NET_WM_STATE_FULLSCREEN on a window placed there, or covering it),
+// else at the place the user gave it, which holds through Alt+Enter and every
+// mode set; the first window is centred on the monitor.
+#include "i_monitor.h"
+#include "i_window_parts.h"
+#include <X11/Xatom.h>
+
+static struct {
+    bool full_screen = true; // the user's choice, for the rest of the run
+    int has_wm = -1;         // a window manager runs; -1 until asked
+    bool placed;             // the window has a place of its own
+    int x, y, w, h;          // that place
+    bool windowed_now;       // the window is shown at its place, not full screen
+    int asked_w, asked_h;    // the size it was last given here
+    bool shown;              // the window is where it was put here, not where a map put it
+    bool on_monitor;         // the monitor below is known
+    IRect monitor;           // the monitor the window is on
+} place;
+
+static bool window_manager_runs(Display *d) {
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+void check_window_manager() {
+    if (place.has_wm < 0) place.has_wm = window_manager_runs(_xwin.display);
+}
+
+bool window_manager_present() {
+    return place.has_wm > 0;
+}
+
+// Where the window is on the screen, when it is shown.
+static bool frame_on_screen(Display *d, IRect *r) {
+    XWindowAttributes a;
+    Window child;
+    if (!XGetWindowAttributes(d, adopted_window.frame, &a) || a.map_state != IsViewable)
+        return false;
+    XTranslateCoordinates(d, adopted_window.frame, a.root, 0, 0, &r->x, &r->y, &child);
+    r->w = a.width;
+    r->h = a.height;
+    return true;
+}
+
+// The monitor that shows most of r.
+static IRect monitor_of(Display *d, IRect r) {
+    IRect monitors[MAX_MONITORS];
+    int n = i_list_monitors(d, monitors, MAX_MONITORS);
+    return monitors[i_monitor_of(monitors, n, r)];
+}
+
+// The monitor is the one that shows most of the window, full screen or not.
+// The size is taken only when it is not the one given here, so that a
+// window grown to a larger mode's minimum does not keep that size in the
+// smaller modes.
+void remember_place() {
+    Display *d = _xwin.display;
+    IRect r;
+    if (!adopted_window.adopted || !place.shown || !frame_on_screen(d, &r)) return;
+    place.monitor = monitor_of(d, r);
+    place.on_monitor = true;
+    if (!place.windowed_now) return;
+    place.x = r.x;
+    place.y = r.y;
+    if (r.w != place.asked_w || r.h != place.asked_h) {
+        place.w = r.w;
+        place.h = r.h;
+    }
+}
+
+void forget_windowed() {
+    place.windowed_now = false;
+    place.shown = false;
+}
+
+// The monitor the window was last on, as the monitors are now; at first the
+// one with the pointer.
+static IRect current_monitor(Display *d) {
+    IRect monitors[MAX_MONITORS];
+    int n = i_list_monitors(d, monitors, MAX_MONITORS);
+    int at = 0;
+    if (place.on_monitor) {
+        at = i_monitor_of(monitors, n, place.monitor);
+    } else {
+        Window root, child;
+        int x, y, wx, wy;
+        unsigned mask;
+        if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask))
+            at = i_monitor_at(monitors, n, x, y);
+    }
+    place.monitor = monitors[at];
+    place.on_monitor = true;
+    return place.monitor;
+}
+
+// Under a window manager the size arrives with the ConfigureNotify that
+// follows.
+void place_window() {
+    AdoptedWindow &aw = adopted_window;
+    Display *d = _xwin.display;
+    remember_place();
+    IRect m = current_monitor(d);
+    if (!place.placed && !place.full_screen) {
+        i_window_size(aw.cells_w, aw.cells_h, m.w * 4 / 5, m.h * 4 / 5, &place.w, &place.h);
+        IRect r = i_centred(m, place.w, place.h);
+        place.x = r.x;
+        place.y = r.y;
+        place.placed = true;
+    }
+    int x = place.x, y = place.y, ww = place.w, wh = place.h;
+    if (ww < aw.cells_w) ww = aw.cells_w;
+    if (wh < aw.cells_h) wh = aw.cells_h;
+    place.windowed_now = !place.full_screen;
+    place.shown = true;
+    set_bypass_compositor(place.full_screen);
+    if (!place.full_screen) {
+        place.asked_w = ww;
+        place.asked_h = wh;
+    }
+    if (place.has_wm) {
+        // The window manager makes it full screen on the monitor it is on.
+        IRect now;
+        if (place.full_screen && (!frame_on_screen(d, &now) || !(monitor_of(d, now) == m))) {
+            IRect r = i_centred(m, aw.width, aw.height);
+            XMoveWindow(d, aw.frame, r.x, r.y);
+        }
+        XEvent e = {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = aw.frame;
+        e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = place.full_screen ? 1 : 0; // add or remove
+        e.xclient.data.l[1] = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+        e.xclient.data.l[3] = 1; // from an application
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        if (!place.full_screen) XMoveResizeWindow(d, aw.frame, x, y, ww, wh);
+        return;
+    }
+    // Without a window manager the window takes the size at once.
+    if (place.full_screen) {
+        x = m.x;
+        y = m.y;
+        ww = m.w;
+        wh = m.h;
+    }
+    XMoveResizeWindow(d, aw.frame, x, y, ww, wh);
+    XResizeWindow(d, aw.window, ww, wh);
+    XRaiseWindow(d, aw.frame);
+    aw.width = ww;
+    aw.height = wh;
+    fit_picture();
+}
+
+void toggle_full_screen() {
+    place.full_screen = !place.full_screen;
+    place_window();
+}
