@@ -4,11 +4,11 @@
 #include "allegro_env.h"
 #include "datafiles.h"
 #include "fireapp.h"
+#include "scratch_folder.h"
 
 #include <algorithm>
 #include <allegro.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -70,32 +70,10 @@ Bytes make_pcx(int w, int h, int line = 0) {
     return b;
 }
 
-// A fresh folder for files, removed with everything in it afterwards.
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/kindrel_data_XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~Folder() {
-        nftw(
-            path.c_str(), [](const char *p, const struct stat *, int, FTW *) { return remove(p); },
-            8, FTW_DEPTH | FTW_PHYS);
-    }
-    std::string file(const std::string &name) const { return path + "/" + name; }
-    std::string write(const std::string &name, const Bytes &b) const {
-        std::string p = file(name);
-        FILE *f = fopen(p.c_str(), "wb");
-        if (!b.empty()) fwrite(b.data(), 1, b.size(), f);
-        fclose(f);
-        return p;
-    }
-};
-
 // Loads the bytes as a .pcx file through the library and checks that it
 // gives the header's size, the pixels of make_pcx where they apply, and
 // the palette of the trailer: whatever the check passes must load whole.
-void expect_loads(const Folder &folder, const Bytes &b, bool our_pixels) {
+void expect_loads(const ScratchFolder &folder, const Bytes &b, bool our_pixels) {
     allegro_test_env();
     std::string p = folder.write("p.pcx", b);
     PALETTE pal;
@@ -165,7 +143,7 @@ TEST(PictureCheck, AcceptsWholePicturesThatTheLoaderReadsAlike) {
              b.insert(b.end() - TRAILER, {1, 2, 3});
          }},
     };
-    Folder folder;
+    ScratchFolder folder;
     for (const Case &c : cases) {
         Bytes b = make_pcx(6, 3);
         c.change(b);
@@ -179,7 +157,7 @@ TEST(PictureCheck, AcceptsWholePicturesThatTheLoaderReadsAlike) {
 
 TEST(PictureCheck, AcceptsWhatTheLibraryWrites) {
     allegro_test_env();
-    Folder folder;
+    ScratchFolder folder;
     PALETTE pal;
     for (int i = 0; i < 256; i++)
         pal[i].r = pal[i].g = pal[i].b = i / 4;
@@ -288,7 +266,7 @@ TEST(PictureCheck, RefusesOtherFormatsAndBrokenData) {
 // length: what the check lets through must load safely and whole.
 TEST(PictureCheck, WhatPassesAlwaysLoads) {
     const Bytes good = make_pcx(6, 3);
-    Folder folder;
+    ScratchFolder folder;
     int passed = 0;
     for (size_t at = 0; at < HEADER; at++)
         for (int v : {0, 1, 5, 8, 0x0C, 0x7F, 0xC1, 0xFF}) {
@@ -315,7 +293,7 @@ TEST(PictureCheck, WhatPassesAlwaysLoads) {
 }
 
 TEST(DataFileCheck, RefusesFilesThatAreMissingOrNotRegular) {
-    Folder folder;
+    ScratchFolder folder;
     std::string fifo = folder.file("fifo.pcx"), empty = folder.write("empty", Bytes());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string good_pal = folder.write("good.pal", Bytes(768, 1));
@@ -437,7 +415,7 @@ TEST(GeneratedData, FirePalettesRunFromBlackToBright) {
 // bad file ends the program, so each check runs in a child of its own.
 class DataFilesInFolderDeathTest : public ::testing::Test {
   protected:
-    Folder folder;
+    ScratchFolder folder;
     char old[4096];
     void SetUp() override {
         ASSERT_TRUE(getcwd(old, sizeof old));
@@ -466,14 +444,14 @@ TEST_F(DataFilesInFolderDeathTest, TheFirstBadFileEndsTheProgram) {
     // The running test program has no installed data beside it.
     EXPECT_EXIT(check_data_files(), ::testing::ExitedWithCode(1),
                 "^kindrel: cannot use 'kindrel.pcx': not in the current folder \\(/tmp/"
-                "kindrel_data_.+\\) nor in /.+/share/games/kindrel\n$");
+                "kindrel_test_.+\\) nor in /.+/share/games/kindrel\n$");
 }
 
 // An installed tree under a prefix, the program at PREFIX/games/kindrel and
 // its data in PREFIX/share/games/kindrel, with an empty current folder.
 class InstalledDataFiles : public ::testing::Test {
   protected:
-    Folder prefix, here;
+    ScratchFolder prefix, here;
     std::string program, data;
     char old[4096];
     void SetUp() override {

@@ -3,12 +3,11 @@
 // checked one meanwhile left alone, and nothing left behind in a folder that
 // lets nothing be removed.
 #include "safe_write.h"
+#include "scratch_folder.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,45 +23,8 @@ typedef std::vector<unsigned char> Bytes;
 
 const Bytes NEW(5000, 'n');
 
-// A fresh folder, removed with everything in it afterwards.
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/kindrel_write_XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~Folder() {
-        nftw(
-            path.c_str(), [](const char *p, const struct stat *, int, FTW *) { return remove(p); },
-            8, FTW_DEPTH | FTW_PHYS);
-    }
-    std::string file(const std::string &name) const { return path + "/" + name; }
-    void write(const std::string &name, const std::string &text) const {
-        FILE *f = fopen(file(name).c_str(), "wb");
-        fputs(text.c_str(), f);
-        fclose(f);
-    }
-    std::string read(const std::string &name) const {
-        std::string text;
-        FILE *f = fopen(file(name).c_str(), "rb");
-        for (int c; f && (c = fgetc(f)) != EOF;)
-            text += (char)c;
-        if (f) fclose(f);
-        return text;
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> all;
-        DIR *d = opendir(path.c_str());
-        while (dirent *e = d ? readdir(d) : NULL)
-            if (e->d_name[0] != '.' || std::string(e->d_name).size() > 2) all.push_back(e->d_name);
-        if (d) closedir(d);
-        std::sort(all.begin(), all.end());
-        return all;
-    }
-};
-
 // The target as the screen shot's checks fill it in.
-WriteTarget target(const Folder &folder, const std::string &name) {
+WriteTarget target(const ScratchFolder &folder, const std::string &name) {
     WriteTarget t;
     t.path = folder.file(name);
     t.folder = folder.path;
@@ -95,7 +57,7 @@ TEST(SafeWrite, ANewFileHasTheModeAndAclOfAnyNewFile) {
         // clang-format on
     };
     for (const Case &c : cases) {
-        Folder folder;
+        ScratchFolder folder;
         if (c.default_acl) {
             std::string command = "setfacl -d -m " + std::string(c.default_acl) + " " + folder.path;
             ASSERT_EQ(system(command.c_str()), 0) << c.label << ": setfacl (the acl package)";
@@ -116,7 +78,7 @@ TEST(SafeWrite, ANewFileHasTheModeAndAclOfAnyNewFile) {
 // Checked while the name was free; another program writes a file there
 // before the save is done.
 TEST(SafeWrite, NeverReplacesAFileThatAppearedAtTheName) {
-    Folder folder;
+    ScratchFolder folder;
     WriteTarget t = target(folder, "same.pcx");
     ASSERT_FALSE(t.exists);
     folder.write("same.pcx", "theirs");
@@ -133,7 +95,7 @@ TEST(SafeWrite, RefusesAFileReplacedAfterTheCheck) {
         for (bool by_link : {true, false}) {
             std::string label = std::string(two_links ? "two links" : "one link") +
                                 (by_link ? ", swapped for a link" : ", swapped for a file");
-            Folder folder;
+            ScratchFolder folder;
             folder.write("precious.pcx", "precious");
             folder.write("shot.pcx", "old");
             if (two_links) {
@@ -156,7 +118,7 @@ TEST(SafeWrite, RefusesAFileReplacedAfterTheCheck) {
 // Whatever is made in an append-only folder stays: an existing file is
 // written in place and a new one made without a named temporary file.
 TEST(SafeWrite, AnAppendOnlyFolderKeepsNoTemporaryFile) {
-    Folder folder;
+    ScratchFolder folder;
     folder.write("old.pcx", "old");
     if (system(("chattr +a " + folder.path + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "chattr +a refused here (needs root and a disk with the flag)";

@@ -2,6 +2,9 @@
 own folder, held keys and clicks through xdotool, and screenshots read back
 from xwd, so the tests see what a user sees."""
 
+import contextlib
+import ctypes
+import ctypes.util
 import functools
 import glob
 import os
@@ -15,6 +18,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA_FILES = ["kindrel.pcx", "palette.pcx", "splash.pcx",
               "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"]
+
+
+# The alerts of a screen shot, as the program words them.
+QUESTION = "File exists. Overwrite?"
+FAILED = "Could not save"
 
 
 def fail(message):
@@ -638,3 +646,100 @@ def read_picture(path):
             rows.reverse()
         return w, h, [c for r in rows for c in r], pal
     fail("no reader for " + path)
+
+
+@contextlib.contextmanager
+def in_the_fire(kindrel):
+    """(x, folder, app): the program under an X server of its own, in a
+    folder of its own, past the title and the setup dialog; at the end it is
+    killed if still running and its folder removed."""
+    with Xvfb() as x:
+        folder = program_folder(os.path.abspath(kindrel))
+        app = Kindrel(x, folder)
+        try:
+            app.find_window()
+            leave_title_and_setup(app)
+            yield x, folder, app
+        finally:
+            app.kill()
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def pick_in_selector(session, shown, what):
+    """F9, the file the list shows as shown clicked and OK pressed: the
+    lines of the alert that follows, as session.after(); what names the
+    file in a failure."""
+    lines = session.selector()
+    if shown not in lines:
+        fail("no %s in the list: %s" % (what, lines))
+    session.click_text(shown)
+    session.click_text("OK")
+    return session.after("OK on %s" % what)
+
+
+def check_pick_refused(session, shown, what, files):
+    """A picked name that is not UTF-8 refused with its reason, and after
+    Return files() (what the folder holds) as it was before."""
+    before = files()
+    lines = pick_in_selector(session, shown, what)
+    check(lines and FAILED in lines and "the picked name is not UTF-8" in lines,
+          "%s picked: refused, \"the picked name is not UTF-8\" (%s)" % (what, lines))
+    check(session.answer("Return") is None and files() == before,
+          "%s picked: no file made or replaced" % what)
+
+
+def _xlib(display_name):
+    """Xlib through ctypes, with the calls the keyboard helpers make, and the
+    display opened."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                   ctypes.POINTER(ctypes.c_int)]
+    x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int)]
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XStringToKeysym.restype = ctypes.c_ulong
+    x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x, x.XOpenDisplay(display_name.encode())
+
+
+def bind_keys(display_name, keysyms):
+    """Each keysym on a keycode of its own that had none, before the program
+    starts, as a keyboard with those letters has them: else xdotool binds
+    one for each letter it types, and the program may see a letter before
+    the binding."""
+    x, d = _xlib(display_name)
+    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x.XDisplayKeycodes(d, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    table = x.XGetKeyboardMapping(d, low.value, count, ctypes.byref(per))
+    free = [low.value + k for k in range(count)
+            if all(table[k * per.value + j] == 0 for j in range(per.value))]
+    if len(free) < len(keysyms):
+        fail("no free keycodes to bind %s to" % keysyms)
+    for code, name in zip(free, keysyms):
+        sym = (ctypes.c_ulong * 1)(x.XStringToKeysym(name.encode()))
+        x.XChangeKeyboardMapping(d, code, 1, sym, 1)
+    x.XSync(d, 0)
+    x.XCloseDisplay(d)
+
+
+def bind_two_letters(display_name, first, second):
+    """Two letters on one keycode (levels one and two), before the program
+    starts, as a keyboard with both on one key has them; the keycode is the
+    one bind_keys gave the first, so no other is taken."""
+    x, d = _xlib(display_name)
+    code = x.XKeysymToKeycode(d, x.XStringToKeysym(first.encode()))
+    if not code:
+        fail("%s has no keycode to share with %s" % (first, second))
+    syms = (ctypes.c_ulong * 2)(x.XStringToKeysym(first.encode()),
+                                x.XStringToKeysym(second.encode()))
+    x.XChangeKeyboardMapping(d, code, 2, syms, 1)
+    x.XSync(d, 0)
+    x.XCloseDisplay(d)

@@ -1,4 +1,4 @@
-// Loaded into the real program by the cut-save test: the first large write
+// Loaded into the real program by the interrupted-save test: the first large write
 // to a regular file puts half its bytes down, leaves a mark (the file that
 // KINDREL_SLOW_WRITE_MARK names) and takes a second, so that a signal or a
 // lost display can come in the middle of a screen shot being written.

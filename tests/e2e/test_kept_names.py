@@ -7,15 +7,13 @@ overlong UTF-8, which the list shows as a plain letter, is refused with its
 reason when picked, and neither makes a file under the plain spelling nor
 replaces the file that has it."""
 
-import ctypes
-import ctypes.util
 import os
 import shutil
 import sys
 
-from kindrel_e2e import Xvfb, check, fail, font_glyphs, program_folder
-from test_shot_files import FAILED, Session, is_picture
-from test_utf8_names import bind_keys
+from kindrel_e2e import (FAILED, Xvfb, bind_keys, bind_two_letters, check, check_pick_refused,
+                         font_glyphs, program_folder)
+from test_shot_files import Session, is_picture
 
 OLD = b"the old picture" * 40
 OVERLONG = b"x\xc1\x81y.pcx"  # the list shows it as xAy.pcx
@@ -33,31 +31,6 @@ PICKED = [
     ("no xAy.pcx beside it",                  [OVERLONG]),
     ("an xAy.pcx of its own beside it",       [OVERLONG, PLAIN]),
 ]
-
-
-def bind_two_letters(display_name, first, second):
-    """Two letters on one free keycode (levels one and two), before the
-    program starts, as a keyboard with both on one key has them."""
-    x = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x.XStringToKeysym.restype = ctypes.c_ulong
-    x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                         ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
-    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    d = x.XOpenDisplay(display_name.encode())
-    # the keycode bind_keys gave the first letter, so no other is taken
-    code = x.XKeysymToKeycode(d, x.XStringToKeysym(first.encode()))
-    if not code:
-        fail("%s has no keycode to share with %s" % (first, second))
-    syms = (ctypes.c_ulong * 2)(x.XStringToKeysym(first.encode()),
-                                x.XStringToKeysym(second.encode()))
-    x.XChangeKeyboardMapping(d, code, 2, syms, 1)
-    x.XSync(d, 0)
-    x.XCloseDisplay(d)
 
 
 def files(folder):
@@ -93,18 +66,8 @@ def main():
                 for name in names:
                     with open(os.path.join(raw, name), "wb") as f:
                         f.write(OLD)
-                before = files(raw)
-                lines = s.selector()
-                if "xAy.pcx" not in lines:
-                    fail("%s: no overlong name in the list, shown as xAy.pcx: %s" % (label, lines))
-                s.click_text("xAy.pcx")
-                s.click_text("OK")
-                lines = s.after("OK on the overlong name, %s" % label)
-                check(lines and FAILED in lines and "the picked name is not UTF-8" in lines,
-                      "overlong name picked, %s: refused, \"the picked name is not UTF-8\" (%s)"
-                      % (label, lines))
-                check(s.answer("Return") is None and files(raw) == before,
-                      "overlong name picked, %s: no file made or replaced" % label)
+                check_pick_refused(s, "xAy.pcx", "the overlong name (shown as xAy.pcx), %s" % label,
+                                   lambda: files(raw))
                 for name in names:
                     os.remove(os.path.join(raw, name))
             check(s.app.quit() == 0, "Esc ends it with status 0")

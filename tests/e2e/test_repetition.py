@@ -9,12 +9,10 @@ files may grow. Usage:
 import argparse
 import os
 import random
-import shutil
 import struct
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, leave_title_and_setup, open_files,
-                         program_folder, status_kb, wait_screen)
+from kindrel_e2e import check, fail, in_the_fire, open_files, status_kb, wait_screen
 
 GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -148,32 +146,24 @@ def main():
     print("seed %d, %d rounds of F10, %d screen shots" % (seed, args.rounds, args.shots))
     rnd = random.Random(seed)
 
-    with Xvfb() as x:
-        folder = program_folder(os.path.abspath(args.kindrel))
-        app = Kindrel(x, folder)
-        try:
-            app.find_window()
-            leave_title_and_setup(app)
-            start = sample(app)
-            print("in the fire at the start: VmRSS %d kB, %d open files" % start)
-            t = time.time()
-            rounds, size = setup_rounds(app, args.rounds, rnd)
-            print("%d rounds of F10 in %.0f s" % (args.rounds, time.time() - t))
-            steady("F10 rounds", rounds, len(MODES))
-            t = time.time()
-            shots = screen_shots(app, folder, args.shots, size)
-            print("%d screen shots in %.0f s" % (args.shots, time.time() - t))
-            steady("screen shots", shots, 3)
-            written = [n for n in os.listdir(folder) if n.startswith("shot")]
-            check(len(written) == args.shots and not [n for n in os.listdir(folder)
-                                                      if n.startswith(".kindrel-")],
-                  "every shot written once, no temporary file left")
-            status = app.quit()
-            check(status == 0 and app.stderr() == "",
-                  "Esc ends it with status 0 (got %s, %r)" % (status, app.stderr()[-2000:]))
-        finally:
-            app.kill()
-            shutil.rmtree(folder, ignore_errors=True)
+    with in_the_fire(args.kindrel) as (x, folder, app):
+        start = sample(app)
+        print("in the fire at the start: VmRSS %d kB, %d open files" % start)
+        t = time.time()
+        rounds, size = setup_rounds(app, args.rounds, rnd)
+        print("%d rounds of F10 in %.0f s" % (args.rounds, time.time() - t))
+        steady("F10 rounds", rounds, len(MODES))
+        t = time.time()
+        shots = screen_shots(app, folder, args.shots, size)
+        print("%d screen shots in %.0f s" % (args.shots, time.time() - t))
+        steady("screen shots", shots, 3)
+        written = [n for n in os.listdir(folder) if n.startswith("shot")]
+        check(len(written) == args.shots and not [n for n in os.listdir(folder)
+                                                  if n.startswith(".kindrel-")],
+              "every shot written once, no temporary file left")
+        status = app.quit()
+        check(status == 0 and app.stderr() == "",
+              "Esc ends it with status 0 (got %s, %r)" % (status, app.stderr()[-2000:]))
 
 
 if __name__ == "__main__":

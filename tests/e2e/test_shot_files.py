@@ -13,12 +13,11 @@ import sys
 import tempfile
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, font_glyphs, leave_title_and_setup,
-                         program_folder, read_picture, read_text, wait_screen)
+from kindrel_e2e import (FAILED, QUESTION, Kindrel, Xvfb, check, fail, font_glyphs,
+                         leave_title_and_setup, program_folder, read_picture, read_text,
+                         wait_screen)
 
 WHITE = (255, 255, 255)  # the file selector's backdrop
-QUESTION = "File exists. Overwrite?"
-FAILED = "Could not save"
 OLD = b"the old picture" * 40
 ROOT = os.geteuid() == 0
 

@@ -6,13 +6,10 @@ crash or report a sanitizer fault, and Esc must still end it with status
 resident memory must stay within 1 MiB of what it was after the warm-up. Usage: test_soak.py PATH/TO/kindrel [--minutes M] [--seed N]"""
 
 import argparse
-import os
 import random
-import shutil
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, leave_title_and_setup, open_files,
-                         program_folder, status_kb, wait_screen)
+from kindrel_e2e import check, fail, in_the_fire, open_files, status_kb, wait_screen
 
 GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -83,38 +80,30 @@ def main():
           (seed, args.minutes, warmup, ", sanitized build" if asan else ""))
     rnd = random.Random(seed)
 
-    with Xvfb() as x:
-        folder = program_folder(os.path.abspath(args.kindrel))
-        app = Kindrel(x, folder)
-        try:
-            app.find_window()
-            leave_title_and_setup(app)
-            counts, samples = storm(app, seconds, rnd)
-            after = [s for s in samples if s[0] >= warmup]
-            if not after:
-                fail("no memory sample after the warm-up")
-            base = after[0][1]
-            for t, rss, fds in samples:
-                print("  %6.1f s  VmRSS %7d kB  %3d files%s" %
-                      (t, rss, fds, "" if t >= warmup else "  (warm-up)"))
-            print("keys: " + ", ".join("%s %d" % kv for kv in sorted(counts.items())))
-            print("VmHWM %d kB" % status_kb(app.proc.pid, "VmHWM"))
-            low, high = min(r for _, r, _ in after), max(r for _, r, _ in after)
-            if not asan:
-                check(high - base <= SLACK_KB and base - low <= SLACK_KB,
-                      "resident memory flat after the warm-up: %d kB, then %d to %d kB" %
-                      (base, low, high))
-            check(len({fds for _, _, fds in after}) == 1,
-                  "open files steady: %s" % sorted({fds for _, _, fds in samples}))
-            status = app.quit()
-            err = app.stderr()
-            check(status == 0, "Esc ends it with status 0 after %d keys (got %s)" %
-                  (sum(counts.values()), status))
-            check("Sanitizer" not in err and "runtime error" not in err and err == "",
-                  "nothing on standard error%s" % ("" if err == "" else ":\n" + err[-3000:]))
-        finally:
-            app.kill()
-            shutil.rmtree(folder, ignore_errors=True)
+    with in_the_fire(args.kindrel) as (x, folder, app):
+        counts, samples = storm(app, seconds, rnd)
+        after = [s for s in samples if s[0] >= warmup]
+        if not after:
+            fail("no memory sample after the warm-up")
+        base = after[0][1]
+        for t, rss, fds in samples:
+            print("  %6.1f s  VmRSS %7d kB  %3d files%s" %
+                  (t, rss, fds, "" if t >= warmup else "  (warm-up)"))
+        print("keys: " + ", ".join("%s %d" % kv for kv in sorted(counts.items())))
+        print("VmHWM %d kB" % status_kb(app.proc.pid, "VmHWM"))
+        low, high = min(r for _, r, _ in after), max(r for _, r, _ in after)
+        if not asan:
+            check(high - base <= SLACK_KB and base - low <= SLACK_KB,
+                  "resident memory flat after the warm-up: %d kB, then %d to %d kB" %
+                  (base, low, high))
+        check(len({fds for _, _, fds in after}) == 1,
+              "open files steady: %s" % sorted({fds for _, _, fds in samples}))
+        status = app.quit()
+        err = app.stderr()
+        check(status == 0, "Esc ends it with status 0 after %d keys (got %s)" %
+              (sum(counts.values()), status))
+        check("Sanitizer" not in err and "runtime error" not in err and err == "",
+              "nothing on standard error%s" % ("" if err == "" else ":\n" + err[-3000:]))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// Loaded into the real program by the slow-save test: from the first large
+// Loaded into the real program by the interrupted-save test: from the first large
 // write to a regular file on, that file takes 1 KiB per write and 100 ms a
 // KiB, as a slow disk would; a mark (the file KINDREL_TRICKLE_MARK names) is
 // left when it begins, so that an ending can be sent in the middle.
