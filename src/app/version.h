@@ -2,6 +2,6 @@
 #ifndef KINDREL_VERSION_H
 #define KINDREL_VERSION_H
 
-#define KINDREL_VERSION "1.0"
+#define KINDREL_VERSION "1.1"
 
 #endif

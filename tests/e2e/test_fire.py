@@ -19,7 +19,7 @@ def usage_screen(kindrel, x):
     try:
         time.sleep(1.0)
         pane = tmux("capture-pane", "-p", "-t", "usage")
-        for text in ["Kindrel 1.0", "MIT", "Usage:",
+        for text in ["Kindrel 1.1", "MIT", "Usage:",
                      "  F1 - F8 --- These keys select which fire effect to use",
                      "  F9      --- This takes a screen shot",
                      "  F10     --- This lets you adjust the screen properties",
@@ -30,7 +30,7 @@ def usage_screen(kindrel, x):
                      "Press a key to start Kindrel!"]:
             check(text in pane, "usage screen shows %r" % text)
         lines = pane.splitlines()
-        check(lines[0].startswith("Kindrel 1.0"), "the usage screen starts at the top")
+        check(lines[0].startswith("Kindrel 1.1"), "the usage screen starts at the top")
         # a function key sends several bytes: none may be echoed or leak into the shell
         tmux("send-keys", "-t", "usage", "F5")
         end = time.time() + 10

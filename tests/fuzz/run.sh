@@ -1,12 +1,22 @@
 #!/bin/sh
-# Builds the two fuzzers with clang++, runs them side by side for MINUTES
-# (default 30) from the committed corpora, then merges what they found back
-# into tests/corpus, minimised. Usage: tests/fuzz/run.sh [MINUTES [BUILDDIR]]
+# Builds the two fuzzers with clang++ and runs them side by side for TIME
+# (minutes, default 30, or seconds as 10s) from copies of the committed
+# corpora; with --merge, merges what they found back into tests/corpus,
+# minimised. Usage: tests/fuzz/run.sh [--merge] [TIME [BUILDDIR]]
 set -e
 cd "$(dirname "$0")/../.."
-tools/install-deps fuzz
-MINUTES=${1:-30}
+MERGE=
+if [ "${1:-}" = --merge ]; then
+    MERGE=1
+    shift
+fi
+TIME=${1:-30}
+case "$TIME" in
+*s) SECONDS_EACH=${TIME%s} ;;
+*) SECONDS_EACH=$((TIME * 60)) ;;
+esac
 BUILD=${2:-build-fuzz}
+tools/install-deps fuzz
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKINDREL_FUZZ=ON >/dev/null
 cmake --build "$BUILD" --target fuzz_palette fuzz_picture -j"$(nproc)"
@@ -23,7 +33,7 @@ for kind in palette picture; do
     cp tests/corpus/$kind/* "$WORK/$kind/"
     # shellcheck disable=SC2086
     "$BUILD/tests/fuzz/fuzz_$kind" $LIMITS -max_len=65536 -print_final_stats=1 \
-        -max_total_time=$((MINUTES * 60)) -artifact_prefix="$WORK/artifacts/$kind-" \
+        -max_total_time="$SECONDS_EACH" -artifact_prefix="$WORK/artifacts/$kind-" \
         "$WORK/$kind" >"$WORK/$kind.log" 2>&1 &
     pids="$pids $!"
 done
@@ -36,6 +46,10 @@ for kind in palette picture; do
     grep -E "DONE|SUMMARY|stat::number_of_executed_units|stat::peak_rss_mb" "$WORK/$kind.log"
 done
 [ "$status" -eq 0 ] || { echo "a fuzzer found a fault: see $WORK/artifacts" >&2; exit 1; }
+if [ -z "$MERGE" ]; then
+    echo "tests/corpus left as it was; what the fuzzers kept is in $WORK (--merge to merge it)"
+    exit 0
+fi
 for kind in palette picture; do
     rm -rf "$WORK/merged-$kind"
     mkdir -p "$WORK/merged-$kind"
