@@ -648,6 +648,23 @@ def read_picture(path):
     fail("no reader for " + path)
 
 
+def window_manager(x, wanted=True):
+    """openbox on the X server x, given a second to take over, or None when
+    no window manager is wanted; end it with end_window_manager."""
+    if not wanted:
+        return None
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=x.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    return manager
+
+
+def end_window_manager(manager):
+    if manager:
+        manager.kill()
+        manager.wait()
+
+
 @contextlib.contextmanager
 def in_the_fire(kindrel):
     """(x, folder, app): the program under an X server of its own, in a

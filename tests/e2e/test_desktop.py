@@ -13,8 +13,8 @@ import sys
 import threading
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, program_folder, tool_path, until,
-                         use_program, wait_screen)
+from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fail, program_folder, tool_path,
+                         until, use_program, wait_screen, window_manager)
 from test_scaled import alt_enter, dialog_up
 
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -68,11 +68,7 @@ def conventions(kindrel, wm):
     label = "openbox" if wm else "no window manager"
     with Xvfb("1024x768x24") as x:
         x.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        manager = None
-        if wm:
-            manager = subprocess.Popen(["openbox", "--sm-disable"], env=x.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(1)
+        manager = window_manager(x, wm)
         subprocess.run(["xset", "s", "5", "5"], env=x.env, check=True, timeout=30)
         app = Kindrel(x, program_folder(kindrel))
         try:
@@ -130,9 +126,7 @@ def conventions(kindrel, wm):
                   % app.stderr())
         finally:
             app.kill()
-            if manager:
-                manager.kill()
-                manager.wait()
+            end_window_manager(manager)
 
 
 def no_service(kindrel, x, address):

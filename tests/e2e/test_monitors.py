@@ -8,8 +8,8 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, fit, program_folder, tool_path, until,
-                         use_program, wait_screen)
+from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fail, fit, program_folder,
+                         tool_path, until, use_program, wait_screen, window_manager)
 from test_scaled import alt_enter, dialog_up
 from test_window_place import geometry
 
@@ -97,11 +97,7 @@ def one_desktop(kindrel, layout, wm, start_right=False):
     first, other = (right, left) if start_right else (left, right)
     with Xvfb(screen + "x24") as x:
         two_monitors(x, left, right)
-        manager = None
-        if wm:
-            manager = subprocess.Popen(["openbox", "--sm-disable"], env=x.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(1)
+        manager = window_manager(x, wm)
         # The pointer on the first monitor: the program starts there.
         subprocess.run(["xdotool", "mousemove", str(first[0] + 300), str(first[1] + 300)],
                        env=x.env, check=True, timeout=30)
@@ -154,9 +150,7 @@ def one_desktop(kindrel, layout, wm, start_right=False):
             check(app.quit() == 0, "%s: Esc ends it with status 0" % label)
         finally:
             app.kill()
-            if manager:
-                manager.kill()
-                manager.wait()
+            end_window_manager(manager)
 
 
 def main():

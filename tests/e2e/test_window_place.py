@@ -10,7 +10,8 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fit, program_folder, until, wait_screen
+from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fit, program_folder, until,
+                         wait_screen, window_manager)
 from test_scaled import alt_enter, black_outside, dialog_up
 
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -58,11 +59,7 @@ def through_setup(app, mode_cell):
 def user_place(kindrel, wm):
     label = "with openbox" if wm else "without a window manager"
     with Xvfb("1024x768x24") as x:
-        manager = None
-        if wm:
-            manager = subprocess.Popen(["openbox", "--sm-disable"], env=x.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(1)
+        manager = window_manager(x, wm)
         app = Kindrel(x, program_folder(kindrel))
         try:
             app.find_window()
@@ -125,9 +122,7 @@ def user_place(kindrel, wm):
             check(app.quit() == 0, "%s: Esc ends it with status 0" % label)
         finally:
             app.kill()
-            if manager:
-                manager.kill()
-                manager.wait()
+            end_window_manager(manager)
 
 
 def main():
