@@ -175,6 +175,8 @@ TEST_F(App, InitSetScreenAndInitGraphics) {
             ASSERT_EQ(app->db->line[y][x], 0) << y << "," << x;
     app->Kill();
     EXPECT_EQ(app->splash.bmp, nullptr);
+    EXPECT_EQ(app->db, nullptr);
+    app->Kill(); // as the exit handler does after main's own call
 }
 
 // The effect members hand the kernels the fire buffer: one step seeds it.

@@ -78,8 +78,11 @@ void FireApp::InitGraphics() {
     coldRows = 0;
 }
 
+// Lets go of the sprite and the fire buffer; a second call finds nothing left.
 void FireApp::Kill() {
     splash.Destroy();
+    if (db) destroy_bitmap(db);
+    db = NULL;
 }
 
 // The user's mode, or the program ends with a message.
