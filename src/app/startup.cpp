@@ -37,8 +37,9 @@ void usage() {
 }
 
 // The library's shutdown runs before the destructor of theApp; a program that
-// exits mid-run must let go of the sprite while the library still stands.
-static void release_sprite() {
+// exits mid-run must let go of the sprite and the fire buffer while the
+// library still stands.
+static void release_bitmaps() {
     theApp.Kill();
 }
 
@@ -57,7 +58,7 @@ void start_allegro() {
     }
     i_watch_display();
     i_set_icon_painter(paint_icon);
-    atexit(release_sprite);
+    atexit(release_bitmaps);
     install_timer();
     i_start_timer();
     install_keyboard();
