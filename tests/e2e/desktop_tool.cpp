@@ -182,11 +182,17 @@ int main(int argc, char **argv) {
         fprintf(stderr, "desktop_tool: no display\n");
         return 2;
     }
-    if (argc == 2 && !strcmp(argv[1], "saver")) return saver(d);
-    if (argc == 3 && !strcmp(argv[1], "ping")) return ping(d, (Window)strtoul(argv[2], NULL, 0));
-    if (argc == 4 && !strcmp(argv[1], "watch"))
-        return watch(d, (Window)strtoul(argv[2], NULL, 0), atof(argv[3]));
-    fprintf(stderr,
+    int status = 2;
+    if (argc == 2 && !strcmp(argv[1], "saver"))
+        status = saver(d);
+    else if (argc == 3 && !strcmp(argv[1], "ping"))
+        status = ping(d, (Window)strtoul(argv[2], NULL, 0));
+    else if (argc == 4 && !strcmp(argv[1], "watch"))
+        status = watch(d, (Window)strtoul(argv[2], NULL, 0), atof(argv[3]));
+    else
+        fprintf(
+            stderr,
             "usage: desktop_tool saver | ping WINDOW | watch WINDOW SECONDS | inhibitor SECONDS\n");
-    return 2;
+    XCloseDisplay(d);
+    return status;
 }

@@ -50,6 +50,8 @@ static int read_back(Pixmap icon, Pixmap mask) {
             printf("%02x%02x%02x%02x\n", a, from_mask(p, v->red_mask), from_mask(p, v->green_mask),
                    from_mask(p, v->blue_mask));
         }
+    XDestroyImage(img);
+    if (bits) XDestroyImage(bits);
     XCloseDisplay(d);
     return 0;
 }
