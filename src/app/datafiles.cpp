@@ -2,7 +2,7 @@
 // installed data folder), the check of all of them at start, and the one way
 // out when one is bad.
 #include "datafiles.h"
-#include "i_ending.h"
+#include "i_display_lost.h"
 
 #include <allegro.h>
 #include <assert.h>

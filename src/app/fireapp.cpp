@@ -6,6 +6,7 @@
 #include "effects.h"
 #include "frame_log.h"
 #include "i_clock.h"
+#include "i_dialogs.h"
 #include "i_ending.h"
 #include "i_video.h"
 #include "palette.h"
@@ -178,11 +179,6 @@ void FireApp::FX6() { run_effect(*this, 6); }
 void FireApp::FX7() { run_effect(*this, 7); }
 void FireApp::FX8() { run_effect(*this, 8); }
 // clang-format on
-
-void wait_for_esc_release() {
-    while (key[KEY_ESC])
-        rest(1);
-}
 
 // F9: the top-left Vw by Vh block of the fire, saved in the fire palette in
 // use to a file chosen at 320x200; then back to the user's mode.

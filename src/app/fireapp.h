@@ -44,9 +44,4 @@ class FireApp {
 
 extern FireApp theApp;
 
-// Esc that closed a dialog or the file selector is often still held when
-// the fire resumes; it must not also end the program. By the frame loop's
-// screen shot and the setup dialog.
-void wait_for_esc_release();
-
 #endif

@@ -68,14 +68,6 @@ static void run_dialog() {
     if (i_quit_requested()) exit(0);
 }
 
-int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
-                    int c1, int c2) {
-    if (i_quit_requested()) exit(0);
-    int answer = alert_at_rest(s1, s2, s3, b1, b2, c1, c2);
-    if (i_quit_requested()) exit(0);
-    return answer;
-}
-
 void (*setup_show_dialog)() = run_dialog;
 int (*setup_alert)(const char *, const char *, const char *, const char *, const char *, int,
                    int) = setup_run_alert;

@@ -71,12 +71,6 @@ void fire_setup();
 // grey, 8 dark grey, 15 white, 255 a calm blue-grey.
 void setup_fallback_palette(RGB *palette);
 
-// The library's alert as every alert of Kindrel's is run: asleep between
-// inputs, deaf to keys typed before it, its focus on its button; the close
-// button ends the program.
-int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
-                    int c1, int c2);
-
 // The dialog and the alert, through pointers a test can replace. The dialog
 // hook runs myDialog once; it ends the program when the window was closed.
 extern void (*setup_show_dialog)();
