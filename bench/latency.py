@@ -1,18 +1,25 @@
 """How long the fire waits after a dialog: the time from the key that leaves
-the setup dialog (x, its Exit) to the first fire frame, and from the Return
-that saves a picture in F9's file selector to the next fire frame. The keys
-go in through XTest, timed on the monotonic clock as the X server takes them
-(after an XSync); the frames' times come from the program's frame log
-(KINDREL_FRAME_LOG), on the same clock.
+the setup dialog (x, its Exit) to the first frame that shows fire at the X
+server, and from the Return that saves a picture in F9's file selector to
+the next such frame. The keys go in through XTest, timed on the monotonic
+clock as the X server takes them (after an XSync). The frame is the first
+one with fire in it (a colour that is not a grey, under the lower half of
+the window), seen by damage_watch --first-fire as its update reaches the X
+server: after the setup dialog the program first presents the cleared
+buffer, black, and the fire only in the frame after it. Beside it, the time
+to the first frame that the program's frame log (KINDREL_FRAME_LOG) records
+after the key, on the same clock, which is that black frame.
 
     python3 -m bench.latency BUILD/bin/kindrel [ROUNDS]   (from the checkout)
 
 or, from the pacing script: latency.measure(kindrel, rounds) -> {"dialog":
-[ms...], "save": [ms...]}, and latency.table(results) for the Markdown."""
+[ms...], "save": [ms...], "dialog logged": [...], "save logged": [...]},
+and latency.table(results) for the Markdown."""
 
 import ctypes
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -79,10 +86,38 @@ def waits(keys, frames):
     return out
 
 
+class FireWatch:
+    """damage_watch --first-fire on the program's window, started before a
+    key and asked after it for the first frame with fire."""
+
+    def __init__(self, x, window, watcher):
+        self.proc = subprocess.Popen([watcher, "--first-fire", window, "5"], env=x.env,
+                                     stdout=subprocess.PIPE, text=True)
+        if self.proc.stdout.readline().strip() != "ready":
+            fail("damage_watch did not start watching")
+
+    def fire_at(self):
+        """The monotonic ns of that frame, or None when none came within 5 s."""
+        words = self.proc.communicate(timeout=10)[0].split()
+        return int(words[1]) if words[:1] == ["fire"] else None
+
+
 def measure(kindrel, rounds=10, size="1024x768x24"):
     """The waits after the setup dialog and after a save, rounds of each, in
     one run of the program at its first mode (320x200, full screen)."""
     keys = {"dialog": [], "save": []}
+    fire = {"dialog": [], "save": []}
+    watcher = os.path.join(os.path.dirname(kindrel), os.pardir, "bench", "damage_watch")
+    if not os.access(watcher, os.X_OK):
+        fail("no damage_watch at %s" % watcher)
+
+    def timed(what, key, seconds):
+        watch = FireWatch(x, app.window, watcher)
+        at = board.hold(key, seconds)
+        keys[what].append(at)
+        seen = watch.fire_at()
+        if seen is not None:
+            fire[what].append((seen - at) / 1e6)
     with Xvfb(size) as x:
         folder = program_folder(kindrel)
         log = os.path.join(folder, "frames.txt")
@@ -97,7 +132,7 @@ def measure(kindrel, rounds=10, size="1024x768x24"):
                     board.hold("F10", 0.15)
                     wait_screen(app, "setup dialog", dialog_up, 10)
                 time.sleep(0.6)  # the dialog at rest
-                keys["dialog"].append(board.hold("x", 0.2))
+                timed("dialog", "x", 0.2)
                 time.sleep(0.8)
             for r in range(rounds):
                 app.xdo("windowfocus", "--sync", app.window, check_ok=False)
@@ -106,7 +141,7 @@ def measure(kindrel, rounds=10, size="1024x768x24"):
                 time.sleep(0.4)
                 app.type_quickly("shot%d.pcx" % r)
                 time.sleep(0.6)  # the selector at rest
-                keys["save"].append(board.hold("Return", 0.1))
+                timed("save", "Return", 0.1)
                 time.sleep(0.8)
                 if not os.path.exists(os.path.join(folder, "shot%d.pcx" % r)):
                     fail("the save of round %d wrote no file" % r)
@@ -118,22 +153,26 @@ def measure(kindrel, rounds=10, size="1024x768x24"):
             board.close()
             app.kill()
         frames = frame_times(log)
-    return {what: waits(times, frames) for what, times in keys.items()}
+    result = dict(fire)
+    for what, times in keys.items():
+        result[what + " logged"] = waits(times, frames)
+    return result
 
 
 def table(results):
     """results: {label: measure(...)}; a Markdown table of the waits."""
-    lines = ["| build | after | n | median ms | p90 ms | max ms |",
-             "|---|---|---:|---:|---:|---:|"]
+    lines = ["| build | after | to | n | median ms | p90 ms | max ms |",
+             "|---|---|---|---:|---:|---:|---:|"]
     for label, res in results.items():
-        for what in ("dialog", "save"):
-            v = sorted(res[what])
+        for what in ("dialog", "save", "dialog logged", "save logged"):
+            v = sorted(res.get(what, []))
             if not v:
                 continue
             p90 = statistics.quantiles(v, n=10, method="inclusive")[8] if len(v) > 1 else v[0]
-            lines.append("| %s | %s | %d | %.1f | %.1f | %.1f |" %
-                         (label, "the dialog's x" if what == "dialog" else "a save", len(v),
-                          statistics.median(v), p90, v[-1]))
+            lines.append("| %s | %s | %s | %d | %.1f | %.1f | %.1f |" % (
+                label, "the dialog's x" if what.startswith("dialog") else "a save",
+                "the next frame logged" if what.endswith("logged") else
+                "the first fire at the X server", len(v), statistics.median(v), p90, v[-1]))
     return "\n".join(lines)
 
 
