@@ -5,16 +5,19 @@
 #include <string.h>
 
 // Each cell of rows 1 to Vh (full range) or Vh - 1 (short range) by the rule.
-// Column 0, the only one whose west neighbour is outside the row, goes first,
-// so that the loop over the rest has no branch and the compiler vectorizes it.
+// Where the rule reads a west neighbour, column 0, whose west is outside the
+// row, goes first, so that the loop over the rest has no branch and the
+// compiler vectorizes it.
 template <const FireRule &R> static void pass(const FireRows &f) {
     static_assert(!R.scattered, "a scattered rule goes by scatter_row");
     const int last_row = R.full ? f.Vh : f.Vh - 1, last_col = R.full ? f.Vw : f.Vw - 1;
+    const bool west = (R.row | R.below) & CELL_W;
     for (int y = fire_first_row(f); y <= last_row; y++) {
         const unsigned char *m = f.row[y], *s = f.row[y + 1];
         unsigned char *out = f.row[y - 1];
-        out[0] = rule_cell<R>(m, s, 0);
-        for (int x = 1; x <= last_col; x++)
+        int x = 0;
+        if (west) out[x++] = rule_cell<R>(m, s, 0);
+        for (; x <= last_col; x++)
             out[x] = rule_cell<R>(m, s, x);
     }
 }

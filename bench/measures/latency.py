@@ -10,9 +10,8 @@ buffer, black, and the fire only in the frame after it. Beside it, the time
 to the first frame that the program's frame log (KINDREL_FRAME_LOG) records
 after the key, on the same clock, which is that black frame.
 
-    python3 -m bench.latency BUILD/bin/kindrel [ROUNDS]   (from the checkout)
-
-or, from the pacing script: latency.measure(kindrel, rounds) -> {"dialog":
+python3 -m bench.pace latency BUILD/bin/kindrel [OTHER] runs it:
+latency.measure(kindrel, rounds) -> {"dialog":
 [ms...], "save": [ms...], "dialog logged": [...], "save logged": [...]},
 and latency.table(results) for the Markdown."""
 
@@ -20,7 +19,6 @@ import ctypes
 import os
 import statistics
 import subprocess
-import sys
 import time
 
 from tests.e2e.kindrel_e2e import Kindrel, Xvfb, fail, program_folder, wait_screen
@@ -102,12 +100,14 @@ class FireWatch:
         return int(words[1]) if words[:1] == ["fire"] else None
 
 
-def measure(kindrel, rounds=10, size="1024x768x24"):
+def measure(kindrel, rounds=10, size="1024x768x24", watcher=None):
     """The waits after the setup dialog and after a save, rounds of each, in
-    one run of the program at its first mode (320x200, full screen)."""
+    one run of the program at its first mode (320x200, full screen);
+    watcher: damage_watch, by default in the build's bench folder."""
     keys = {"dialog": [], "save": []}
     fire = {"dialog": [], "save": []}
-    watcher = os.path.join(os.path.dirname(kindrel), os.pardir, "bench", "damage_watch")
+    watcher = watcher or os.path.join(os.path.dirname(kindrel), os.pardir, "bench",
+                                      "damage_watch")
     if not os.access(watcher, os.X_OK):
         fail("no damage_watch at %s" % watcher)
 
@@ -175,18 +175,3 @@ def table(results):
                 "the first fire at the X server", len(v), statistics.median(v), p90, v[-1]))
     return "\n".join(lines)
 
-
-def main():
-    if len(sys.argv) < 2:
-        print("usage: latency.py KINDREL [ROUNDS] [LABEL=KINDREL...]", file=sys.stderr)
-        sys.exit(2)
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-    builds = {"this build": sys.argv[1]}
-    for extra in sys.argv[3:]:
-        label, _, path = extra.partition("=")
-        builds[label] = path
-    print(table({label: measure(os.path.abspath(path), rounds) for label, path in builds.items()}))
-
-
-if __name__ == "__main__":
-    main()
