@@ -28,7 +28,7 @@ WriteTarget target(const ScratchFolder &folder, const std::string &name) {
     WriteTarget t;
     t.path = folder.file(name);
     t.folder = folder.path;
-    t.exists = lstat(t.path.c_str(), &t.st) == 0;
+    hold_target(t);
     return t;
 }
 

@@ -49,6 +49,7 @@ static const char *reason(int err) {
     case ENOTDIR: return "no such folder";
     case EROFS: return "read-only disk";
     case WRITE_SWAPPED: return "the file was replaced meanwhile";
+    case WRITE_REMOVED: return "the file was removed meanwhile";
     case WRITE_NO_REMOVAL: return "the folder keeps every file made in it";
     default: return strerror(err);
     }
@@ -79,8 +80,9 @@ static const char *existing_file_problem(const char *name, WriteTarget &t) {
     t.path = real;
     free(real);
     // The resolved path holds no link, so what a later open without
-    // following links finds is this.
-    if (lstat(t.path.c_str(), &t.st) != 0) return reason(errno);
+    // following links finds is this, held until the write.
+    int err = hold_target(t);
+    if (err) return reason(err == ENOENT ? WRITE_REMOVED : err);
     if (!S_ISREG(t.st.st_mode)) return "not a regular file";
     if (is_data_file_itself(t.st)) return "one of Kindrel's own files";
     if (access(t.path.c_str(), W_OK) != 0) return reason(errno);
