@@ -118,17 +118,24 @@ static bool overwrite_agreed(const std::string &shown) {
 }
 
 // A file that appears at a free name during the save is asked about as any
-// existing file, and the save checked and tried again.
+// existing file, and the save checked and tried again. The name's folders
+// are the ones the selector showed, in their own bytes.
 bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     ASSERT(filename && picture && pal);
     static const WriteGuards guards = {i_remove_on_signal, i_hold_ending, i_release_ending};
     std::string shown = alert_name(filename);
+    char name[SHOT_PATH_BYTES];
+    const char *folders_why = strlen(filename) < sizeof name ? NULL : "the name is too long";
+    if (!folders_why) {
+        strcpy(name, filename);
+        folders_why = i_name_field_folders(name, sizeof name);
+    }
     Bytes bytes;
     for (;;) {
         WriteTarget t;
-        const char *why = target_problem(filename, t);
+        const char *why = folders_why ? folders_why : target_problem(name, t);
         if (!why && t.exists && !overwrite_agreed(shown)) return false;
-        if (!why && bytes.empty() && !encode_picture(filename, picture, pal, bytes))
+        if (!why && bytes.empty() && !encode_picture(name, picture, pal, bytes))
             why = "out of memory";
         if (!why) {
             int err = write_file_safely(t, bytes, guards);
