@@ -239,26 +239,28 @@ int copy_attributes(int from, int to) {
     return 0;
 }
 
+// The old file's owner, group and mode onto the copy, each only where it
+// differs, as a disk of one owner and mode for all (FAT) can set neither.
+bool give_owner_and_mode(int to, const struct stat &copy, const struct stat &old) {
+    mode_t mode = old.st_mode & 07777;
+    bool same_owner = copy.st_uid == old.st_uid && copy.st_gid == old.st_gid;
+    return (same_owner || fchown(to, old.st_uid, old.st_gid) == 0) &&
+           ((copy.st_mode & 07777) == mode || fchmod(to, mode) == 0);
+}
+
 // The old file's owner, group, mode, ACL and attributes onto the copy, read
 // from the old file only when it is still the one checked (one the user may
-// not read is written in place). Owner and mode are set only where they
-// differ, as a disk of one owner and mode for all (FAT) can set neither. The
-// ACL goes on after the mode, as a change of mode rewrites the ACL's mask.
+// not read is written in place). The ACL goes on after the mode, as a change
+// of mode rewrites the ACL's mask.
 int keep_what_the_old_file_has(const WriteTarget &t, int to) {
     int old;
     int err = open_checked(t.path, O_RDONLY, t.st, old);
     if (err) return err == EACCES ? NOT_KEPT : err;
     struct stat copy;
-    mode_t mode = t.st.st_mode & 07777;
     if (fstat(to, &copy) != 0)
         err = errno;
-    else if ((copy.st_uid != t.st.st_uid || copy.st_gid != t.st.st_gid) &&
-             fchown(to, t.st.st_uid, t.st.st_gid) != 0)
-        err = NOT_KEPT;
-    else if ((copy.st_mode & 07777) != mode && fchmod(to, mode) != 0)
-        err = NOT_KEPT;
     else
-        err = copy_attributes(old, to);
+        err = give_owner_and_mode(to, copy, t.st) ? copy_attributes(old, to) : NOT_KEPT;
     close(old);
     return err;
 }

@@ -125,9 +125,10 @@ bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     static const WriteGuards guards = {i_remove_on_signal, i_hold_ending, i_release_ending};
     std::string shown = alert_name(filename);
     char name[SHOT_PATH_BYTES];
-    const char *folders_why = strlen(filename) < sizeof name ? NULL : "the name is too long";
+    size_t length = strlen(filename);
+    const char *folders_why = length < sizeof name ? NULL : "the name is too long";
     if (!folders_why) {
-        strcpy(name, filename);
+        memcpy(name, filename, length + 1);
         folders_why = i_name_field_folders(name, sizeof name);
     }
     Bytes bytes;

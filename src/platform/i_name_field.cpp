@@ -134,17 +134,19 @@ const char *i_name_field_folders(char *path, int size) {
         std::string name = rest.substr(0, slash);
         rest.erase(0, slash + 1);
         if (name.empty()) continue;
-        std::string folder = whole.empty() ? "/" : whole;
-        std::vector<std::string> others = shown_for_others(folder, name.c_str());
+        std::vector<std::string> others =
+            shown_for_others(whole.empty() ? "/" : whole, name.c_str());
+        whole += '/';
         struct stat st;
-        bool there = lstat((whole + "/" + name).c_str(), &st) == 0;
+        bool there = lstat((whole + name).c_str(), &st) == 0;
         if (others.size() + there > 1) return "the folder's name is not UTF-8";
-        whole += "/" + (there || others.empty() ? name : others[0]);
+        whole += there || others.empty() ? name : others[0];
     }
-    whole += "/" + rest;
+    whole += '/';
+    whole += rest;
     if (path[0] != '/') whole.erase(0, 2);
     if (whole.size() >= (size_t)size) return "the name is too long";
-    strcpy(path, whole.c_str());
+    memcpy(path, whole.c_str(), whole.size() + 1);
     return NULL;
 }
 
