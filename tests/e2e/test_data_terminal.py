@@ -5,11 +5,10 @@ colours); a ^C typed on that pty afterwards must not reach the program, as
 the read must not have made the pty its terminal."""
 
 import os
-import shutil
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, leave_title_and_setup, program_folder
+from kindrel_e2e import Kindrel, Xvfb, check, discard, leave_title_and_setup, program_folder
 
 UNDER_SETSID = "#!/bin/sh\nexec setsid ./kindrel\n"
 
@@ -46,7 +45,7 @@ def main():
             app.kill()
             os.close(master)
             os.close(slave)
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 if __name__ == "__main__":

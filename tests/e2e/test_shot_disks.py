@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, fail, font_glyphs, program_folder
+from kindrel_e2e import Xvfb, check, discard, fail, font_glyphs, program_folder
 from test_shot_files import FAILED, OLD, QUESTION, ROOT, Session, is_picture, leftovers
 from test_shot_safety import contents, skip, start_save, wait_for_mark
 
@@ -124,7 +124,7 @@ def reasons_part(kindrel, glyphs):
             check(s.app.quit() == 0, "Esc ends the run with status 0")
         finally:
             s.app.kill()
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 def ext4_part(kindrel, glyphs):
@@ -171,7 +171,7 @@ def ext4_part(kindrel, glyphs):
                 finally:
                     s.app.kill()
     finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        discard(folder)
 
 
 def fat_part(kindrel, glyphs, kind):
@@ -219,7 +219,7 @@ def fat_part(kindrel, glyphs, kind):
                 finally:
                     s.app.kill()
     finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        discard(folder)
 
 
 NO_PROC = "#!/bin/sh\nexec unshare --mount --propagation private sh -c " \
@@ -269,7 +269,7 @@ def no_proc_part(kindrel, glyphs):
             finally:
                 s.app.kill()
     finally:
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 def kill_server(s, x):
@@ -315,7 +315,7 @@ def rename_quit_part(kindrel, glyphs):
                 finally:
                     s.app.kill()
     finally:
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 PARTS = {

@@ -8,8 +8,8 @@ import os
 import shutil
 import sys
 
-from kindrel_e2e import DATA_FILES, Kindrel, Xvfb, check, font_glyphs, leave_title_and_setup, \
-    program_folder
+from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, discard, font_glyphs,
+                         leave_title_and_setup, program_folder)
 from test_shot_files import FAILED, OLD, QUESTION, Session, is_picture
 
 NOT_UTF8 = "the folder's name is not UTF-8"
@@ -67,7 +67,7 @@ def main():
             check(s.app.quit() == 0, "Esc ends it with status 0")
         finally:
             s.app.kill()
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 if __name__ == "__main__":
