@@ -1,9 +1,9 @@
-#!/usr/bin/env python3
 """Makes the README's picture of the fire: the eight effects (across) in the
 four palettes (down), each a real F9 screen shot of the running program
 under a private Xvfb, put together with ImageMagick's montage.
 
-  tools/montage [PROGRAM [OUT]]   default build/bin/kindrel, docs/fire-montage.png
+  python3 -m tools.montage [PROGRAM [OUT]]   from the checkout; by default
+      build/bin/kindrel and docs/fire-montage.png
 
 The effects and the palettes, with their names and keys, come from the
 program's own tables, as the build's list_tables prints them. The palettes
@@ -17,11 +17,10 @@ import sys
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from tests.e2e.kindrel_e2e import (Kindrel, Xvfb, discard, fail, leave_title_and_setup,
+                                   program_folder, wait_screen)
 
-from kindrel_e2e import (Kindrel, Xvfb, fail, leave_title_and_setup,  # noqa: E402
-                         program_folder, wait_screen)
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 SETTLE = 2.5  # seconds for a cleared fire to grow to its full height
 
@@ -77,7 +76,7 @@ def shots_in(kindrel, effects, palette, out, errors):
                 app.quit()
             finally:
                 app.kill()
-                shutil.rmtree(folder, ignore_errors=True)
+                discard(folder)
     except BaseException as e:  # a thread's failure is reported by main
         errors.append("palette %d: %r" % (palette, e))
 
