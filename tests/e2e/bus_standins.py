@@ -1,0 +1,167 @@
+"""Small stand-ins for the bus services a desktop runs, for the screen-saver
+tests; each prints "ready" once it owns its name, then a line for each thing
+it is asked:
+  logind        org.freedesktop.login1 on the system bus: the sleep inhibit
+                that xscreensaver's systemd helper needs to start
+  gnome         org.gnome.SessionManager: Inhibit, Uninhibit, IsInhibited
+  portal        org.freedesktop.portal.Desktop's Inhibit: a request, closed
+                to release
+  hang          org.freedesktop.ScreenSaver, which never answers an Inhibit
+  die           org.freedesktop.ScreenSaver, which answers one Inhibit and
+                dies a moment later, holding it
+Each also prints "gone holding N" when a client that held N inhibits leaves
+the bus without giving them back."""
+
+import os
+import sys
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+
+def say(*words):
+    print(*words, flush=True)
+
+
+class Holders:
+    """The inhibits held, by the client that holds them, and the line for a
+    client that leaves holding some."""
+
+    def __init__(self, bus):
+        self.bus = bus
+        self.held = {}  # cookie -> sender
+        bus.add_signal_receiver(self.changed, "NameOwnerChanged", "org.freedesktop.DBus")
+
+    def add(self, cookie, sender):
+        self.held[cookie] = sender
+
+    def remove(self, cookie):
+        return self.held.pop(cookie, None) is not None
+
+    def changed(self, name, old, new):
+        if name.startswith(":") and not new:
+            left = [c for c, s in self.held.items() if s == name]
+            for c in left:
+                del self.held[c]
+            if left:
+                say("gone holding", len(left))
+
+
+class Logind(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.login1.Manager", in_signature="ssss",
+                         out_signature="h")
+    def Inhibit(self, what, who, why, mode):
+        say("sleep inhibit", who)
+        self.kept = os.pipe()
+        return dbus.types.UnixFd(self.kept[0])
+
+
+class Gnome(dbus.service.Object):
+    def __init__(self, bus, holders):
+        super().__init__(bus, "/org/gnome/SessionManager")
+        self.holders = holders
+        self.flags = {}
+        self.next = 100
+
+    @dbus.service.method("org.gnome.SessionManager", in_signature="susu", out_signature="u",
+                         sender_keyword="sender")
+    def Inhibit(self, app, xid, reason, flags, sender=None):
+        self.next += 1
+        self.holders.add(self.next, sender)
+        self.flags[self.next] = flags
+        say("inhibit %d %s xid=%d flags=%d: %s" % (self.next, app, xid, flags, reason))
+        return self.next
+
+    @dbus.service.method("org.gnome.SessionManager", in_signature="u")
+    def Uninhibit(self, cookie):
+        known = self.holders.remove(cookie)
+        self.flags.pop(cookie, None)
+        say("uninhibit %d%s" % (cookie, "" if known else " unknown"))
+
+    @dbus.service.method("org.gnome.SessionManager", in_signature="u", out_signature="b")
+    def IsInhibited(self, flags):
+        live = [f for c, f in self.flags.items() if c in self.holders.held]
+        return any(f & flags for f in live)
+
+
+class Request(dbus.service.Object):
+    def __init__(self, bus, path, portal):
+        super().__init__(bus, path)
+        self.path, self.portal = path, portal
+
+    @dbus.service.method("org.freedesktop.portal.Request")
+    def Close(self):
+        known = self.portal.holders.remove(self.path)
+        say("closed %s%s" % (self.path, "" if known else " unknown"))
+        self.remove_from_connection()
+
+
+class Portal(dbus.service.Object):
+    def __init__(self, bus, holders):
+        super().__init__(bus, "/org/freedesktop/portal/desktop")
+        self.bus, self.holders, self.count = bus, holders, 0
+
+    @dbus.service.method("org.freedesktop.portal.Inhibit", in_signature="sua{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def Inhibit(self, window, flags, options, sender=None):
+        self.count += 1
+        path = "/org/freedesktop/portal/desktop/request/%s/kindrel%d" % (
+            sender[1:].replace(".", "_"), self.count)
+        Request(self.bus, path, self)
+        self.holders.add(path, sender)
+        say("inhibit %s window=%s flags=%d: %s" % (path, window, flags,
+                                                   options.get("reason", "")))
+        return dbus.ObjectPath(path)
+
+
+class Silent(dbus.service.Object):
+    """org.freedesktop.ScreenSaver that takes every Inhibit and answers none."""
+
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="ss", out_signature="u",
+                         async_callbacks=("answer", "error"))
+    def Inhibit(self, app, reason, answer, error):
+        say("inhibit unanswered", app)
+        self.kept = getattr(self, "kept", []) + [(answer, error)]
+
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="u")
+    def UnInhibit(self, cookie):
+        say("uninhibit", cookie)
+
+
+class Dying(dbus.service.Object):
+    """org.freedesktop.ScreenSaver that dies a moment after its first inhibit."""
+
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="ss", out_signature="u")
+    def Inhibit(self, app, reason):
+        say("inhibit 7", app, "and dying")
+        GLib.timeout_add(500, lambda: os._exit(0))
+        return 7
+
+
+def main():
+    kind = sys.argv[1]
+    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+    bus = dbus.SystemBus() if kind == "logind" else dbus.SessionBus()
+    holders = Holders(bus)
+    keep = []
+    if kind == "logind":
+        name = "org.freedesktop.login1"
+        keep.append(Logind(bus, "/org/freedesktop/login1"))
+    elif kind == "gnome":
+        name = "org.gnome.SessionManager"
+        keep.append(Gnome(bus, holders))
+    elif kind == "portal":
+        name = "org.freedesktop.portal.Desktop"
+        keep.append(Portal(bus, holders))
+    else:
+        name = "org.freedesktop.ScreenSaver"
+        keep.append({"hang": Silent, "die": Dying}[kind](bus, "/org/freedesktop/ScreenSaver"))
+    keep.append(dbus.service.BusName(name, bus, do_not_queue=True))
+    say("ready")
+    GLib.MainLoop().run()
+
+
+if __name__ == "__main__":
+    main()
