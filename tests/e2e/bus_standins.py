@@ -3,10 +3,10 @@ tests; each prints "ready" once it owns its name, then a line for each thing
 it is asked:
   logind        org.freedesktop.login1 on the system bus: the sleep inhibit
                 that xscreensaver's systemd helper needs to start
-  gnome         org.gnome.SessionManager: Inhibit, Uninhibit, IsInhibited
   portal        org.freedesktop.portal.Desktop's Inhibit: a request, closed
                 to release
   hang          org.freedesktop.ScreenSaver, which never answers an Inhibit
+  slow          org.freedesktop.ScreenSaver, which answers each Inhibit 2 s late
   die           org.freedesktop.ScreenSaver, which answers one Inhibit and
                 dies a moment later, holding it
 Each also prints "gone holding N" when a client that held N inhibits leaves
@@ -58,34 +58,6 @@ class Logind(dbus.service.Object):
         return dbus.types.UnixFd(self.kept[0])
 
 
-class Gnome(dbus.service.Object):
-    def __init__(self, bus, holders):
-        super().__init__(bus, "/org/gnome/SessionManager")
-        self.holders = holders
-        self.flags = {}
-        self.next = 100
-
-    @dbus.service.method("org.gnome.SessionManager", in_signature="susu", out_signature="u",
-                         sender_keyword="sender")
-    def Inhibit(self, app, xid, reason, flags, sender=None):
-        self.next += 1
-        self.holders.add(self.next, sender)
-        self.flags[self.next] = flags
-        say("inhibit %d %s xid=%d flags=%d: %s" % (self.next, app, xid, flags, reason))
-        return self.next
-
-    @dbus.service.method("org.gnome.SessionManager", in_signature="u")
-    def Uninhibit(self, cookie):
-        known = self.holders.remove(cookie)
-        self.flags.pop(cookie, None)
-        say("uninhibit %d%s" % (cookie, "" if known else " unknown"))
-
-    @dbus.service.method("org.gnome.SessionManager", in_signature="u", out_signature="b")
-    def IsInhibited(self, flags):
-        live = [f for c, f in self.flags.items() if c in self.holders.held]
-        return any(f & flags for f in live)
-
-
 class Request(dbus.service.Object):
     def __init__(self, bus, path, portal):
         super().__init__(bus, path)
@@ -130,6 +102,28 @@ class Silent(dbus.service.Object):
         say("uninhibit", cookie)
 
 
+class Slow(dbus.service.Object):
+    """org.freedesktop.ScreenSaver that answers each Inhibit 2 s late."""
+
+    count = 0
+
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="ss", out_signature="u",
+                         async_callbacks=("answer", "error"))
+    def Inhibit(self, app, reason, answer, error):
+        self.count += 1
+        cookie = 40 + self.count
+        say("inhibit asked", app)
+
+        def late():
+            say("inhibit %d answered" % cookie)
+            answer(cookie)
+        GLib.timeout_add(2000, late)
+
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="u")
+    def UnInhibit(self, cookie):
+        say("uninhibit %d" % cookie)
+
+
 class Dying(dbus.service.Object):
     """org.freedesktop.ScreenSaver that dies a moment after its first inhibit."""
 
@@ -149,15 +143,12 @@ def main():
     if kind == "logind":
         name = "org.freedesktop.login1"
         keep.append(Logind(bus, "/org/freedesktop/login1"))
-    elif kind == "gnome":
-        name = "org.gnome.SessionManager"
-        keep.append(Gnome(bus, holders))
     elif kind == "portal":
         name = "org.freedesktop.portal.Desktop"
         keep.append(Portal(bus, holders))
     else:
         name = "org.freedesktop.ScreenSaver"
-        keep.append({"hang": Silent, "die": Dying}[kind](bus, "/org/freedesktop/ScreenSaver"))
+        keep.append({"hang": Silent, "slow": Slow, "die": Dying}[kind](bus, "/org/freedesktop/ScreenSaver"))
     keep.append(dbus.service.BusName(name, bus, do_not_queue=True))
     say("ready")
     GLib.MainLoop().run()

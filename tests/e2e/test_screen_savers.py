@@ -2,11 +2,12 @@
 own saver reports it: xscreensaver with its one-minute timeout (by its X
 protocol with no bus at all, and through its systemd helper on a private
 system bus with a stand-in logind), mate-screensaver, xfce4-power-manager,
-stand-ins for GNOME's session manager and the portal, and services that hang
+GNOME's session manager, a stand-in for the portal, and services that hang
 or die holding an inhibit. One case a run (argv[2]), so that the minute-long
 ones run side by side."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -237,15 +238,18 @@ def xscreensaver_dialog(kindrel, helper):
 # The desktops' services --------------------------------------------------
 
 
-def held_in_fire_only(desktop, kindrel, name, state, held, free):
+def held_in_fire_only(desktop, kindrel, name, state, held, free, in_fire=None):
     """The daemon's own report (state()) in the fire, in the dialog, in the
-    fire again and after the program ended: held() and free() tell them."""
+    fire again and after the program ended: held() and free() tell them;
+    in_fire(app), where given, looks further in the first fire."""
     app = start_program(desktop, kindrel)
     before = state()
     check(free(before), "%s before the fire: %s" % (name, before))
     to_fire(app)
     check(until(lambda: held(state())), "%s in the fire: %s" % (name, state()))
     print("-- %s in the fire: %s" % (name, state()))
+    if in_fire:
+        in_fire(app)
     to_dialog(app)
     check(until(lambda: free(state())), "%s in the dialog: %s" % (name, state()))
     print("-- %s in the dialog: %s" % (name, state()))
@@ -338,41 +342,81 @@ def xfce(kindrel):
         desktop.end()
 
 
-def gnome_and_portal(kindrel):
-    """GNOME's session manager and the portal, as stand-ins: the idle flag
-    and the window's XID, each inhibit given back with its own cookie or
-    request."""
+GNOME_SESSION = "/usr/libexec/gnome-session-binary"
+
+
+def gnome(kindrel):
+    """GNOME's own session manager, with a session of no components, on a
+    private system bus with the stand-in logind it asks."""
+    if not os.path.exists(GNOME_SESSION):
+        fail("gnome-session is not installed")
+    desktop = Desktop()
+    try:
+        desktop.bus("system")
+        desktop.standin("logind")
+        desktop.bus("session")
+        sessions = os.path.join(desktop.folder, "share", "gnome-session", "sessions")
+        os.makedirs(sessions)
+        os.makedirs(os.path.join(desktop.folder, "autostart"))
+        with open(os.path.join(sessions, "kindrel-test.session"), "w") as f:
+            f.write("[GNOME Session]\nName=Kindrel test\nRequiredComponents=\n")
+        desktop.start([GNOME_SESSION, "--builtin", "--disable-acceleration-check",
+                       "--session=kindrel-test", "-a", os.path.join(desktop.folder, "autostart")],
+                      "gnome-session.log",
+                      XDG_DATA_DIRS=os.path.join(desktop.folder, "share") + ":/usr/share")
+        check(until(lambda: desktop.has_owner("org.gnome.SessionManager"), 15),
+              "gnome-session owns org.gnome.SessionManager")
+
+        def call(path, method, *args):
+            interface = "org.gnome.SessionManager" + (".Inhibitor" if "Inhibitor" in path
+                                                      else "")
+            return ask(desktop, "dbus-send", "--session", "--print-reply=literal",
+                       "--dest=org.gnome.SessionManager", path, interface + "." + method,
+                       *args)
+
+        def state():
+            return call("/org/gnome/SessionManager", "IsInhibited", "uint32:8")
+
+        def inhibitor(app):
+            listed = call("/org/gnome/SessionManager", "GetInhibitors")
+            paths = re.findall(r"/org/gnome/SessionManager/Inhibitor\d+", listed)
+            check(len(paths) == 1, "one inhibitor listed: %s" % listed)
+            said = {m: call(paths[0], m) for m in ("GetAppId", "GetFlags", "GetToplevelXid")}
+            print("-- gnome-session's inhibitor in the fire: %s" % said)
+            check(said["GetAppId"] == "Kindrel" and said["GetFlags"].split()[-1] == "8" and
+                  said["GetToplevelXid"].split()[-1] == app.window,
+                  "it is Kindrel's, of the idle flag and the window %s" % app.window)
+        held_in_fire_only(desktop, kindrel, "gnome-session IsInhibited 8", state,
+                          lambda s: s.endswith("true"), lambda s: s.endswith("false"), inhibitor)
+    finally:
+        desktop.end()
+
+
+def portal(kindrel):
+    """The portal, as a stand-in: the idle flag and the X window, each inhibit
+    released by closing its own request."""
     desktop = Desktop()
     try:
         desktop.bus("session")
-        desktop.standin("gnome")
         desktop.standin("portal")
 
-        def inhibited():
-            return ask(desktop, "dbus-send", "--session", "--print-reply=literal",
-                       "--dest=org.gnome.SessionManager", "/org/gnome/SessionManager",
-                       "org.gnome.SessionManager.IsInhibited", "uint32:8")
-        held_in_fire_only(desktop, kindrel, "IsInhibited 8", inhibited,
-                          lambda s: s.endswith("true"), lambda s: s.endswith("false"))
-        gnome = [line for line in desktop.log("gnome.log").splitlines()[1:]]
-        portal = [line for line in desktop.log("portal.log").splitlines()[1:]]
-        print("-- GNOME stand-in heard: %s" % gnome)
-        print("-- portal stand-in heard: %s" % portal)
-        taken = [line.split()[1] for line in gnome if line.startswith("inhibit ")]
-        given = [line.split()[1] for line in gnome if line.startswith("uninhibit ")]
-        check(len(taken) == 2 and taken == given and all("unknown" not in line
-                                                         for line in gnome),
-              "two inhibits of GNOME's session, each given back by its own cookie")
-        check(all("flags=8" in line and "xid=0" not in line
-                  for line in gnome if line.startswith("inhibit ")),
-              "asked with the idle flag and the window's XID")
-        taken = [line.split()[1] for line in portal if line.startswith("inhibit ")]
-        given = [line.split()[1] for line in portal if line.startswith("closed ")]
-        check(len(taken) == 2 and taken == given and all("unknown" not in line
-                                                         for line in portal),
+        def requests():
+            return [line for line in desktop.log("portal.log").splitlines()[1:]]
+
+        def held_now():
+            taken = [line.split()[1] for line in requests() if line.startswith("inhibit ")]
+            closed = [line.split()[1] for line in requests() if line.startswith("closed ")]
+            return "held" if len(taken) > len(closed) else "free"
+        held_in_fire_only(desktop, kindrel, "the portal stand-in", held_now,
+                          lambda s: s == "held", lambda s: s == "free")
+        print("-- the portal stand-in heard: %s" % requests())
+        taken = [line.split()[1] for line in requests() if line.startswith("inhibit ")]
+        closed = [line.split()[1] for line in requests() if line.startswith("closed ")]
+        check(len(taken) == 2 and taken == closed and
+              all("unknown" not in line for line in requests()),
               "two portal inhibits, each released by closing its own request")
         check(all("window=x11:" in line and "flags=8" in line
-                  for line in portal if line.startswith("inhibit ")),
+                  for line in requests() if line.startswith("inhibit ")),
               "the portal asked with the idle flag and the X window")
     finally:
         desktop.end()
@@ -434,6 +478,29 @@ def misbehaving(kindrel, kind):
         desktop.end()
 
 
+def late_answer(kindrel):
+    """An inhibit answered only after the fire has gone into the dialog is
+    given back at once, with the cookie the late answer brought."""
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        desktop.standin("slow")
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        to_dialog(app)
+
+        def heard():
+            return desktop.log("slow.log").splitlines()[1:]
+        check(until(lambda: any(line.startswith("uninhibit") for line in heard()), 5),
+              "the late inhibit was given back: %s" % heard())
+        check(heard() == ["inhibit asked Kindrel", "inhibit 41 answered", "uninhibit 41"],
+              "once, with its own cookie: %s" % heard())
+        to_fire(app)
+        quit_quietly(app, "with a slow service")
+    finally:
+        desktop.end()
+
+
 CASES = {
     "xscreensaver_fire": lambda k: xscreensaver_fire(k, False),
     "xscreensaver_dialog": lambda k: xscreensaver_dialog(k, False),
@@ -441,8 +508,10 @@ CASES = {
     "xscreensaver_helper_dialog": lambda k: xscreensaver_dialog(k, True),
     "mate": mate,
     "xfce": xfce,
-    "gnome_portal": gnome_and_portal,
+    "gnome": gnome,
+    "portal": portal,
     "hang": lambda k: misbehaving(k, "hang"),
+    "slow": late_answer,
     "die": lambda k: misbehaving(k, "die"),
 }
 
