@@ -3,8 +3,8 @@ tests; each prints "ready" once it owns its name, then a line for each thing
 it is asked:
   logind        org.freedesktop.login1 on the system bus: the sleep inhibit
                 that xscreensaver's systemd helper needs to start
-  portal        org.freedesktop.portal.Desktop's Inhibit: a request, closed
-                to release
+  screensaver   org.freedesktop.ScreenSaver, which takes any inhibit, even one
+                that names no application (as the portal's GTK backend sends)
   hang          org.freedesktop.ScreenSaver, which never answers an Inhibit
   slow          org.freedesktop.ScreenSaver, which answers each Inhibit 2 s late
   die           org.freedesktop.ScreenSaver, which answers one Inhibit and
@@ -58,34 +58,29 @@ class Logind(dbus.service.Object):
         return dbus.types.UnixFd(self.kept[0])
 
 
-class Request(dbus.service.Object):
-    def __init__(self, bus, path, portal):
+class ScreenSaver(dbus.service.Object):
+    """org.freedesktop.ScreenSaver that takes any inhibit, named or not."""
+
+    def __init__(self, bus, path, holders):
         super().__init__(bus, path)
-        self.path, self.portal = path, portal
+        self.holders, self.next = holders, 60
 
-    @dbus.service.method("org.freedesktop.portal.Request")
-    def Close(self):
-        known = self.portal.holders.remove(self.path)
-        say("closed %s%s" % (self.path, "" if known else " unknown"))
-        self.remove_from_connection()
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="ss", out_signature="u",
+                         sender_keyword="sender")
+    def Inhibit(self, app, reason, sender=None):
+        self.next += 1
+        self.holders.add(self.next, sender)
+        say("inhibit %d %s: %s" % (self.next, app, reason))
+        return self.next
 
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="u")
+    def UnInhibit(self, cookie):
+        known = self.holders.remove(cookie)
+        say("uninhibit %d%s" % (cookie, "" if known else " unknown"))
 
-class Portal(dbus.service.Object):
-    def __init__(self, bus, holders):
-        super().__init__(bus, "/org/freedesktop/portal/desktop")
-        self.bus, self.holders, self.count = bus, holders, 0
-
-    @dbus.service.method("org.freedesktop.portal.Inhibit", in_signature="sua{sv}",
-                         out_signature="o", sender_keyword="sender")
-    def Inhibit(self, window, flags, options, sender=None):
-        self.count += 1
-        path = "/org/freedesktop/portal/desktop/request/%s/kindrel%d" % (
-            sender[1:].replace(".", "_"), self.count)
-        Request(self.bus, path, self)
-        self.holders.add(path, sender)
-        say("inhibit %s window=%s flags=%d: %s" % (path, window, flags,
-                                                   options.get("reason", "")))
-        return dbus.ObjectPath(path)
+    @dbus.service.method("org.freedesktop.ScreenSaver", out_signature="b")
+    def GetActive(self):
+        return False
 
 
 class Silent(dbus.service.Object):
@@ -143,12 +138,13 @@ def main():
     if kind == "logind":
         name = "org.freedesktop.login1"
         keep.append(Logind(bus, "/org/freedesktop/login1"))
-    elif kind == "portal":
-        name = "org.freedesktop.portal.Desktop"
-        keep.append(Portal(bus, holders))
+    elif kind == "screensaver":
+        name = "org.freedesktop.ScreenSaver"
+        keep.append(ScreenSaver(bus, "/org/freedesktop/ScreenSaver", holders))
     else:
         name = "org.freedesktop.ScreenSaver"
-        keep.append({"hang": Silent, "slow": Slow, "die": Dying}[kind](bus, "/org/freedesktop/ScreenSaver"))
+        kinds = {"hang": Silent, "slow": Slow, "die": Dying}
+        keep.append(kinds[kind](bus, "/org/freedesktop/ScreenSaver"))
     keep.append(dbus.service.BusName(name, bus, do_not_queue=True))
     say("ready")
     GLib.MainLoop().run()

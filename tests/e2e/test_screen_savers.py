@@ -2,8 +2,8 @@
 own saver reports it: xscreensaver with its one-minute timeout (by its X
 protocol with no bus at all, and through its systemd helper on a private
 system bus with a stand-in logind), mate-screensaver, xfce4-power-manager,
-GNOME's session manager, a stand-in for the portal, and services that hang
-or die holding an inhibit. One case a run (argv[2]), so that the minute-long
+GNOME's session manager, the portal, and stand-ins for services that hang,
+answer late or die holding an inhibit. One case a run (argv[2]), so that the minute-long
 ones run side by side."""
 
 import os
@@ -392,32 +392,41 @@ def gnome(kindrel):
         desktop.end()
 
 
+PORTAL = "/usr/libexec/xdg-desktop-portal"
+
+
 def portal(kindrel):
-    """The portal, as a stand-in: the idle flag and the X window, each inhibit
-    released by closing its own request."""
+    """The portal, with its GTK backend, which hands an idle inhibit on to
+    org.freedesktop.ScreenSaver: there a stand-in (xscreensaver's helper
+    refuses the backend's call, which names no application), which
+    then holds the portal's inhibit beside Kindrel's own, each given back."""
+    if not os.path.exists(PORTAL):
+        fail("xdg-desktop-portal is not installed")
     desktop = Desktop()
     try:
         desktop.bus("session")
-        desktop.standin("portal")
+        desktop.standin("screensaver")
+        desktop.start([PORTAL], "portal.log", XDG_CURRENT_DESKTOP="GNOME")
+        check(until(lambda: desktop.has_owner("org.freedesktop.portal.Desktop"), 15),
+              "xdg-desktop-portal owns org.freedesktop.portal.Desktop")
 
-        def requests():
-            return [line for line in desktop.log("portal.log").splitlines()[1:]]
-
-        def held_now():
-            taken = [line.split()[1] for line in requests() if line.startswith("inhibit ")]
-            closed = [line.split()[1] for line in requests() if line.startswith("closed ")]
-            return "held" if len(taken) > len(closed) else "free"
-        held_in_fire_only(desktop, kindrel, "the portal stand-in", held_now,
-                          lambda s: s == "held", lambda s: s == "free")
-        print("-- the portal stand-in heard: %s" % requests())
-        taken = [line.split()[1] for line in requests() if line.startswith("inhibit ")]
-        closed = [line.split()[1] for line in requests() if line.startswith("closed ")]
-        check(len(taken) == 2 and taken == closed and
-              all("unknown" not in line for line in requests()),
-              "two portal inhibits, each released by closing its own request")
-        check(all("window=x11:" in line and "flags=8" in line
-                  for line in requests() if line.startswith("inhibit ")),
-              "the portal asked with the idle flag and the X window")
+        def heard(what):
+            return [line for line in desktop.log("screensaver.log").splitlines()
+                    if line.startswith(what)]
+        app = start_program(desktop, kindrel, XDG_CURRENT_DESKTOP="GNOME")
+        to_fire(app)
+        check(until(lambda: len(heard("inhibit ")) == 2, 10),
+              "in the fire the service holds Kindrel's inhibit and the portal's: %s"
+              % heard("inhibit "))
+        to_dialog(app)
+        check(until(lambda: len(heard("uninhibit ")) == 2, 10),
+              "in the dialog both are given back: %s" % heard("uninhibit "))
+        taken = sorted(line.split()[1] for line in heard("inhibit "))
+        given = sorted(line.split()[1] for line in heard("uninhibit "))
+        check(taken == given, "each by its own cookie (%s, %s)" % (taken, given))
+        print("-- the service behind the portal heard: %s" % heard(""))
+        to_fire(app)
+        quit_quietly(app, "with the portal")
     finally:
         desktop.end()
 
