@@ -305,6 +305,34 @@ class BusMonitor:
         return taken, given
 
 
+def iconified(kindrel):
+    """Iconified under openbox, nobody sees the fire: mate-screensaver is let
+    go, and held again when the window comes back."""
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        desktop.start(["openbox", "--sm-disable"])
+        time.sleep(1)
+        desktop.start(["mate-screensaver", "--no-daemon"], "mate.log")
+        check(until(lambda: desktop.has_owner("org.mate.ScreenSaver"), 15),
+              "mate-screensaver owns org.mate.ScreenSaver")
+
+        def state():
+            return ask(desktop, "mate-screensaver-command", "-q")
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        check(until(lambda: "inhibited by" in state()), "in the fire: %s" % state())
+        app.xdo("windowminimize", app.window)
+        check(until(lambda: "not inhibited" in state()), "iconified: %s" % state())
+        print("-- mate-screensaver with the fire iconified: %s" % state())
+        app.xdo("windowmap", app.window, check_ok=False)
+        app.xdo("windowactivate", app.window, check_ok=False)
+        check(until(lambda: "inhibited by" in state()), "shown again: %s" % state())
+        quit_quietly(app, "after it was iconified")
+    finally:
+        desktop.end()
+
+
 def xfce(kindrel):
     """xfce4-power-manager 4.18 holds the inhibit in the fire; under Xvfb,
     without DPMS or a system bus, it dies on any client's UnInhibit, so the
@@ -516,6 +544,7 @@ CASES = {
     "xscreensaver_helper_fire": lambda k: xscreensaver_fire(k, True),
     "xscreensaver_helper_dialog": lambda k: xscreensaver_dialog(k, True),
     "mate": mate,
+    "iconified": iconified,
     "xfce": xfce,
     "gnome": gnome,
     "portal": portal,
