@@ -6,6 +6,7 @@
 #include <dbus/dbus.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <string>
 
 enum Kind { COOKIE, GNOME, PORTAL };
@@ -50,8 +51,28 @@ static struct {
     } held[SERVICE_COUNT];
 } bus;
 
+static void ask_inhibit(int i);
+
+// A service that comes to the bus in the fire is asked at once; one that
+// leaves has taken its inhibits with it.
+static DBusHandlerResult owner_changed(DBusConnection *, DBusMessage *m, void *) {
+    const char *name, *old_owner, *new_owner;
+    if (!dbus_message_is_signal(m, DBUS_INTERFACE_DBUS, "NameOwnerChanged") ||
+        !dbus_message_get_args(m, NULL, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner,
+                               DBUS_TYPE_STRING, &new_owner, DBUS_TYPE_INVALID))
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    for (int i = 0; i < SERVICE_COUNT; i++) {
+        if (strcmp(name, SERVICES[i].name) != 0) continue;
+        auto &h = bus.held[i];
+        if (*old_owner && h.state == HELD) h.state = IDLE;
+        if (*new_owner && bus.wanted && h.state == IDLE) ask_inhibit(i);
+    }
+    return DBUS_HANDLER_RESULT_HANDLED;
+}
+
 // A private connection to the address: the shared one may be started on
-// demand, which prints and spawns when there is no bus.
+// demand, which prints and spawns when there is no bus. The services' names
+// are watched from the start (the matches sent, not waited for).
 bool saver_bus_open(const char *address) {
     if (bus.bus) return true;
     dbus_threads_init_default();
@@ -64,9 +85,19 @@ bool saver_bus_open(const char *address) {
         c = NULL;
     }
     dbus_error_free(&error);
-    if (c) dbus_connection_set_exit_on_disconnect(c, FALSE);
+    if (!c) return false;
+    dbus_connection_set_exit_on_disconnect(c, FALSE);
+    dbus_connection_add_filter(c, owner_changed, NULL, NULL);
+    for (const Service &s : SERVICES) {
+        char rule[200];
+        snprintf(rule, sizeof rule,
+                 "type='signal',sender='" DBUS_SERVICE_DBUS "',member='NameOwnerChanged',"
+                 "arg0='%s'",
+                 s.name);
+        dbus_bus_add_match(c, rule, NULL);
+    }
     bus.bus = c;
-    return c != NULL;
+    return true;
 }
 
 // What the services held went with the connection.
@@ -174,6 +205,10 @@ static void inhibited(DBusPendingCall *call, void *data) {
     if (h.state == HELD && !bus.wanted) release(i);
 }
 
+static void ask_inhibit(int i) {
+    bus.held[i].state = send_asking(inhibit_message(SERVICES[i]), inhibited, i) ? ASKING : IDLE;
+}
+
 static void owner_known(DBusPendingCall *call, void *data) {
     int i = (int)(intptr_t)data;
     DBusMessage *reply = dbus_pending_call_steal_reply(call);
@@ -182,8 +217,7 @@ static void owner_known(DBusPendingCall *call, void *data) {
         dbus_message_get_args(reply, NULL, DBUS_TYPE_BOOLEAN, &owned, DBUS_TYPE_INVALID);
     if (reply) dbus_message_unref(reply);
     bus.held[i].state = IDLE;
-    if (owned && bus.wanted && send_asking(inhibit_message(SERVICES[i]), inhibited, i))
-        bus.held[i].state = ASKING;
+    if (owned && bus.wanted) ask_inhibit(i);
 }
 
 static void ask_owner(int i) {

@@ -477,10 +477,19 @@ class FrameLog:
         return len(stamps), max(gaps) if gaps else None
 
 
+def taken_over(desktop):
+    """Another service takes the dead one's name in the fire: it is asked at
+    once, without waiting for the next fire."""
+    desktop.standin("screensaver")
+    check(until(lambda: "inhibit 61 Kindrel" in desktop.log("screensaver.log"), 3),
+          "a service that comes to the bus in the fire is asked at once: %s"
+          % desktop.log("screensaver.log").splitlines()[1:])
+
+
 def misbehaving(kindrel, kind):
     """A fire, a dialog and a fire again, with a service that never answers
-    or dies holding the inhibit: the fire keeps its pace, nothing is printed
-    and the program ends at once."""
+    or dies holding the inhibit (and another takes its name): the fire keeps
+    its pace, nothing is printed and the program ends at once."""
     desktop = Desktop()
     try:
         desktop.bus("session")
@@ -488,13 +497,20 @@ def misbehaving(kindrel, kind):
         log = FrameLog(desktop.folder)
         app = start_program(desktop, kindrel, KINDREL_FRAME_LOG=log.path)
         stretches = []
-        for _ in range(2):
+        for round in range(2):
             start = time.monotonic()
             to_fire(app)
             time.sleep(4)
+            if kind == "die" and round == 0:
+                taken_over(desktop)
             stretches.append((start + 1.0, time.monotonic()))
             to_dialog(app)
             time.sleep(0.5)
+        if kind == "die":
+            check(until(lambda: "uninhibit 61" in desktop.log("screensaver.log"), 5) and
+                  "unknown" not in desktop.log("screensaver.log"),
+                  "the dialog gave the new service its own inhibit back, not the dead one's: %s"
+                  % desktop.log("screensaver.log").splitlines()[1:])
         to_fire(app)
         time.sleep(2)
         stretches.append((time.monotonic() - 1.5, time.monotonic()))
