@@ -11,10 +11,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder, until, use_program, wait_screen
+from kindrel_e2e import (Kindrel, Xvfb, check, fail, program_folder, temporary_folder, until,
+                         use_program, wait_screen)
 from test_scaled import dialog_up
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,7 +46,7 @@ class Desktop:
         self.x = Xvfb("1024x768x24")
         self.x.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.x.env.pop("DBUS_SYSTEM_BUS_ADDRESS", None)
-        self.folder = tempfile.mkdtemp(prefix="kindrel-savers-")
+        self.folder = temporary_folder("savers")
         self.x.env["HOME"] = self.folder
         self.procs = []
 
