@@ -3,8 +3,8 @@ own saver reports it: xscreensaver with its one-minute timeout (by its X
 protocol with no bus at all, and through its systemd helper on a private
 system bus with a stand-in logind), mate-screensaver, xfce4-power-manager,
 GNOME's session manager, the portal, and stand-ins for services that hang,
-answer late or die holding an inhibit. One case a run (argv[2]), so that the minute-long
-ones run side by side."""
+answer late or die holding an inhibit, and a bus that goes. One case a run
+(argv[2]), so that the minute-long ones run side by side."""
 
 import os
 import re
@@ -79,6 +79,7 @@ class Desktop:
         if not address:
             fail("the %s bus did not start" % kind)
         self.x.env["DBUS_%s_BUS_ADDRESS" % kind.upper()] = address
+        return p
 
     def standin(self, kind):
         """A stand-in service of bus_standins.py, once it owns its name."""
@@ -486,6 +487,16 @@ def taken_over(desktop):
           % desktop.log("screensaver.log").splitlines()[1:])
 
 
+def kept_pace(log, stretches):
+    """No frame waited for a bus: a call waited for would stop the fire for
+    its timeout, a second or more."""
+    for start, end in stretches:
+        frames, worst = log.worst(start, end)
+        check(frames > 50 and worst < 0.25,
+              "the fire kept its pace: %d frames, the longest gap %.1f ms"
+              % (frames, worst * 1e3))
+
+
 def misbehaving(kindrel, kind):
     """A fire, a dialog and a fire again, with a service that never answers
     or dies holding the inhibit (and another takes its name): the fire keeps
@@ -522,11 +533,37 @@ def misbehaving(kindrel, kind):
             check(sum(line.startswith("inhibit unanswered") for line in heard) == 1,
                   "the service that never answers was asked once, not again")
         quit_quietly(app, "with a service that %ss" % kind)
-        for start, end in stretches:
-            frames, worst = log.worst(start, end)
-            check(frames > 50 and worst < 0.25,
-                  "the fire kept its pace: %d frames, the longest gap %.1f ms"
-                  % (frames, worst * 1e3))
+        kept_pace(log, stretches)
+    finally:
+        desktop.end()
+
+
+def bus_gone(kindrel):
+    """The session bus itself goes in the fire, holding an inhibit: the fire
+    keeps its pace through it, the dialog and the next fire, and nothing is
+    printed."""
+    desktop = Desktop()
+    try:
+        bus = desktop.bus("session")
+        desktop.standin("screensaver")
+        log = FrameLog(desktop.folder)
+        app = start_program(desktop, kindrel, KINDREL_FRAME_LOG=log.path)
+        start = time.monotonic()
+        to_fire(app)
+        check(until(lambda: "inhibit 61 Kindrel" in desktop.log("screensaver.log"), 5),
+              "the fire took the inhibit")
+        bus.kill()
+        bus.wait()
+        time.sleep(3)
+        stretches = [(start + 1.0, time.monotonic())]
+        to_dialog(app)
+        time.sleep(0.5)
+        start = time.monotonic()
+        to_fire(app)
+        time.sleep(3)
+        stretches.append((start + 1.0, time.monotonic()))
+        quit_quietly(app, "with the bus gone")
+        kept_pace(log, stretches)
     finally:
         desktop.end()
 
@@ -567,6 +604,7 @@ CASES = {
     "hang": lambda k: misbehaving(k, "hang"),
     "slow": late_answer,
     "die": lambda k: misbehaving(k, "die"),
+    "bus_gone": bus_gone,
 }
 
 
