@@ -28,7 +28,8 @@
 // The X11 driver (xalleg.h)
 //   _xwin                     the library's X connection and windows: the scaling draws its
 //                             image, the icon and the display watch find its windows, the
-//                             input thread sleeps on its connection.
+//                             input thread sleeps on its connection, the screen saver's
+//                             helper names its display and top-level window to the desktop.
 //   XLOCK, XUNLOCK            the library's X lock, held around every Xlib call on _xwin.
 //   _xwin.keycode_to_scancode the X keys behind a key's scancode, for a letter beyond U+FFFF
 //                             that the library's keyboard passes on to the name field as '^'.
