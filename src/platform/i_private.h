@@ -28,7 +28,8 @@
 // The X11 driver (xalleg.h)
 //   _xwin                     the library's X connection and windows: the scaling draws its
 //                             image, the icon and the display watch find its windows, the
-//                             input thread sleeps on its connection.
+//                             input thread sleeps on its connection, the screen saver's
+//                             helper names its display and top-level window to the desktop.
 //   XLOCK, XUNLOCK            the library's X lock, held around every Xlib call on _xwin.
 //   _xwin.keycode_to_scancode the X keys behind a key's scancode, for a letter beyond U+FFFF
 //                             that the library's keyboard passes on to the name field as '^'.
@@ -49,6 +50,9 @@
 //                             is found, and whether any timer is still in use.
 //   _handle_timer_tick        the library's timer queue and retrace count moved on by our
 //                             timer thread, which a stop ends at once (i_timer_thread.cpp).
+//   _unix_get_executable_name the library's look-up of the program's path, defined again by
+//                             us: without /proc the library's runs "ps", which prints a
+//                             plea to mount it (i_program_path.cpp).
 //
 // Public in allegro.h, but the library's own state: named only by the platform files
 //   timer_driver              its rest swapped for a wait for input in the dialogs, and
