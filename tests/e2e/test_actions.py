@@ -113,16 +113,16 @@ def main():
             dialog = app.shot()
             check(app.size() == (320, 200) and len(dialog.colours()) < 8,
                   "F10 brings back the setup dialog")
-            app.click(25, 114)  # the 640x480 radio button
-            for y in (53, 68):
-                app.click(285, y)
+            app.click_row("640x480")
+            for field in ("SETUP_WIDTH_EDIT", "SETUP_HEIGHT_EDIT"):
+                app.click_row(field)
                 for _ in range(3):
                     app.hold("BackSpace", 0.1)
-            app.click(285, 53)
+            app.click_row("SETUP_WIDTH_EDIT")
             app.type_text("640")
-            app.click(285, 68)
+            app.click_row("SETUP_HEIGHT_EDIT")
             app.type_text("480")
-            app.click(160, 180)  # Exit
+            app.click_row("SETUP_EXIT")
             time.sleep(1.5)
             check(app.size() == (640, 480), "640x480 with 640 and 480 gives a 640x480 window")
             app.hold("F1")

@@ -13,11 +13,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, fail, font_glyphs,
-                         leave_title_and_setup, palette_colours)
+from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, discard, fail, font_glyphs,
+                         leave_title_and_setup, palette_colours, temporary_folder)
 from test_shot_files import FAILED, Session
 
 # Everything an install puts under its prefix.
@@ -33,7 +32,7 @@ def data_folder(program):
 
 
 def install(build):
-    prefix = tempfile.mkdtemp(prefix="kindrel-prefix-")
+    prefix = temporary_folder("prefix")
     r = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
                        capture_output=True, text=True)
     if r.returncode != 0:
@@ -91,11 +90,11 @@ def main():
         prefix, program = None, shutil.which(sys.argv[1]) or sys.argv[1]
     data = data_folder(os.path.realpath(program))
     with Xvfb() as x:
-        empty = tempfile.mkdtemp(prefix="kindrel-empty-")
+        empty = temporary_folder("empty")
         runs_from(x, program, empty, os.path.join(data, "pal1.pal"))
 
         # A palette of greens only, in the current folder, is the one used.
-        here = tempfile.mkdtemp(prefix="kindrel-here-")
+        here = temporary_folder("here")
         with open(os.path.join(here, "pal1.pal"), "wb") as f:
             f.write(bytes(v for i in range(256) for v in (0, i // 4, 0)))
         runs_from(x, program, here, os.path.join(here, "pal1.pal"))
@@ -121,9 +120,9 @@ def main():
                     % (empty, data))
             check(status == 1 and app.stderr() == want,
                   "a file in neither place names both (status %s, %r)" % (status, app.stderr()))
-            shutil.rmtree(prefix)
-        shutil.rmtree(empty)
-        shutil.rmtree(here)
+            discard(prefix)
+        discard(empty)
+        discard(here)
 
 
 if __name__ == "__main__":

@@ -5,13 +5,12 @@ terminal (tmux); each signal must end it within a second, leave the
 terminal's settings as they were and leave no window behind."""
 
 import os
-import shutil
 import signal
 import sys
 import time
 
-from kindrel_e2e import (Xvfb, cells_shot, fail, hold, palette_colours, program_folder, tmux,
-                         wait_for, xdotool)
+from kindrel_e2e import (Xvfb, cells_shot, discard, fail, hold, palette_colours, program_folder,
+                         tmux, wait_for, xdotool)
 
 GREY = (170, 170, 170)  # the dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -81,7 +80,7 @@ class Run:
         if alive(self.pid):
             os.kill(self.pid, signal.SIGKILL)
         tmux("kill-session", "-t", self.name)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        discard(self.folder)
 
 
 def usage_screen(run):
