@@ -1,8 +1,8 @@
-// Where the seven data files are read from (the current folder, else the
+// Where the data files are read from (the current folder, else the
 // installed data folder), the check of all of them at start, and the one way
 // out when one is bad.
 #include "datafiles.h"
-#include "i_ending.h"
+#include "i_display_lost.h"
 
 #include <allegro.h>
 #include <assert.h>
@@ -11,10 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-const char *const data_file_names[DATA_FILE_COUNT] = {
-    "kindrel.pcx", "palette.pcx", "splash.pcx", "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal",
-};
 
 namespace {
 
@@ -120,12 +116,12 @@ std::string data_file_missing(const std::string &program) {
 // the path it was read from.
 void check_data_files() {
     std::string program = running_program();
-    for (const char *name : data_file_names) {
-        bool palette = strstr(name, ".pal") != NULL;
+    for (int i = 0; i < DATA_FILE_COUNT; i++) {
+        const char *name = data_file_names[i];
         std::string path = data_file_path(name, program);
         if (path == name && !is_there(name)) fail_data_file(name, data_file_missing(program));
-        std::string why =
-            palette ? palette_file_problem(path.c_str()) : picture_file_problem(path.c_str());
+        std::string why = is_palette_file(i) ? palette_file_problem(path.c_str())
+                                             : picture_file_problem(path.c_str());
         if (!why.empty()) fail_data_file(path.c_str(), why);
     }
 }

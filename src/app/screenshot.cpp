@@ -10,7 +10,6 @@
 #include "i_name_field.h"
 #include "picture_file.h"
 #include "safe_write.h"
-#include "setup.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
