@@ -14,7 +14,7 @@ from .pictures import (Image, palette_colours, parse_xwd, pcx_colours, read_pict
 from .screen import (cells_of, cells_shot, font_glyphs, read_text, screen_shows, screenshot,
                      setup_dialog_up, wait_screen)
 from .selector import FAILED, QUESTION, WHITE, Session, check_pick_refused, pick_in_selector
-from .tables import DATA_FILES, Row, tables
+from .listing import DATA_FILES, Row, tables
 from .servers import (Xvfb, bind_keys, bind_two_letters, end_window_manager, hold, run_xdotool,
                       tmux, window_manager, xdotool)
 

@@ -14,7 +14,7 @@ from .folders import discard, temporary_folder
 from .geometry import block_centre, mode_size, picture_box, window_size
 from .screen import cells_shot, screenshot
 from .servers import Xvfb, hold, run_xdotool
-from .tables import tables
+from .listing import tables
 
 
 def program_folder(kindrel):

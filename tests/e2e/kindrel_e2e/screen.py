@@ -9,7 +9,7 @@ from .build import run_tool, use_program
 from .checks import fail, until
 from .geometry import block_centre, picture_box
 from .pictures import Image, parse_xwd
-from .tables import tables
+from .listing import tables
 
 
 def screenshot(x, window):

@@ -27,9 +27,9 @@ LOCK_FOLDER = "/tmp/.kindrel-e2e-displays"
 def display_range(text=None):
     """The display numbers of KINDREL_E2E_DISPLAYS (or text), as a range."""
     text = os.environ.get("KINDREL_E2E_DISPLAYS", DEFAULT_DISPLAYS) if text is None else text
-    first, _, last = text.strip().partition("-")
+    first, dash, last = text.strip().partition("-")
     try:
-        first, last = int(first), int(last or first)
+        first, last = int(first), int(last if dash else first)
     except ValueError:
         first, last = -1, -2
     if not 0 <= first <= last < 65536:
