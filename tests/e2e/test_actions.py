@@ -91,7 +91,7 @@ def main():
             app.find_window()
             leave_title_and_setup(app)
             app.hold("2")
-            toxic = palette_colours(os.path.join(folder, "pal2.pal"))
+            toxic = palette_colours(os.path.join(folder, tables().palette(2).datafile))
             fire_cells = set(toxic)
             files = listing(folder)
 

@@ -10,7 +10,7 @@ import sys
 import time
 
 from kindrel_e2e import (Xvfb, cells_shot, discard, fail, hold, palette_colours, program_folder,
-                         tmux, wait_for, xdotool)
+                         tables, tmux, wait_for, xdotool)
 
 GREY = (170, 170, 170)  # the dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -108,7 +108,7 @@ def fire(run):
     dialog(run)
     w = run.window()
     hold(run.x, w, "x")
-    fury = set(palette_colours(os.path.join(run.folder, "pal1.pal")))
+    fury = set(palette_colours(os.path.join(run.folder, tables().palette(1).datafile)))
     wait_for("fire", lambda: len(cells_shot(run.x, w).colours(0, 0, 319, 199) & fury) > 8)
 
 
