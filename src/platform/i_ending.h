@@ -23,7 +23,8 @@ void i_remove_on_signal(const char *path);
 // Around the rewrite of a file in place: until the release, a quit signal
 // or a lost display waits, however long the write takes, rather than end the
 // program with the file neither old nor new. By one thread at a time: the
-// screen shot's write in place.
+// screen shot's safe write, for a write in place and for a file made, renamed
+// or removed together with its place on the list above.
 void i_hold_ending();
 void i_release_ending();
 
