@@ -70,6 +70,18 @@ class ListingTest(unittest.TestCase):
                     listing.parse([line])
                 self.assertIn(repr(line), str(caught.exception))
 
+    def test_the_data_files_read_when_first_used_as_a_list(self):
+        parsed = listing.parse(SAMPLE.splitlines())
+        read = listing.tables
+        listing.tables = lambda: parsed
+        try:
+            self.assertEqual(listing.DATA_FILES + ["kindrel"], ["kindrel.pcx", "pal1.pal", "kindrel"])
+            self.assertEqual(["x"] + listing.DATA_FILES, ["x", "kindrel.pcx", "pal1.pal"])
+            self.assertIn("pal1.pal", listing.DATA_FILES)
+            self.assertEqual(len(listing.DATA_FILES), 2)
+        finally:
+            listing.tables = read
+
     def test_an_unknown_row_or_name_fails(self):
         t = listing.parse(SAMPLE.splitlines())
         for which in ("SETUP_NOWHERE", "Nowhere"):

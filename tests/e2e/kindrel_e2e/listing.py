@@ -81,6 +81,12 @@ class _DataFiles(collections.abc.Sequence):
     def __len__(self):
         return len(tables().datafiles)
 
+    def __add__(self, other):
+        return list(self) + list(other)
+
+    def __radd__(self, other):
+        return list(other) + list(self)
+
 
 DATA_FILES = _DataFiles()
 
