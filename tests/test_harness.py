@@ -75,7 +75,8 @@ class ListingTest(unittest.TestCase):
         read = listing.tables
         listing.tables = lambda: parsed
         try:
-            self.assertEqual(listing.DATA_FILES + ["kindrel"], ["kindrel.pcx", "pal1.pal", "kindrel"])
+            self.assertEqual(listing.DATA_FILES + ["kindrel"],
+                             ["kindrel.pcx", "pal1.pal", "kindrel"])
             self.assertEqual(["x"] + listing.DATA_FILES, ["x", "kindrel.pcx", "pal1.pal"])
             self.assertIn("pal1.pal", listing.DATA_FILES)
             self.assertEqual(len(listing.DATA_FILES), 2)
@@ -84,10 +85,10 @@ class ListingTest(unittest.TestCase):
 
     def test_an_unknown_row_or_name_fails(self):
         t = listing.parse(SAMPLE.splitlines())
-        for which in ("SETUP_NOWHERE", "Nowhere"):
-            with self.subTest(which=which):
-                with self.assertRaises(Failed):
-                    t.row(which) if which[0] != "S" else t.const(which)
+        with self.assertRaises(Failed):
+            t.const("SETUP_NOWHERE")
+        with self.assertRaises(Failed):
+            t.row("Nowhere")
 
 
 class DisplayRangeTest(unittest.TestCase):

@@ -7,10 +7,8 @@ import os
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder, tables, wait_screen
+from kindrel_e2e import GREY, Kindrel, Xvfb, check, fail, program_folder, tables, wait_screen
 from test_close_button import press_close_button
-
-GREY = (170, 170, 170)  # the dialog's face between the two group frames
 
 
 def dialog_shown(img):

@@ -12,10 +12,9 @@ import random
 import struct
 import time
 
-from kindrel_e2e import check, fail, in_the_fire, open_files, status_kb, tables, wait_screen
+from kindrel_e2e import (GREY, WHITE, check, fail, in_the_fire, open_files, status_kb, tables,
+                         wait_screen)
 
-GREY = (170, 170, 170)  # the setup dialog's face
-WHITE = (255, 255, 255)  # the file selector's backdrop
 SLACK_KB = 1024
 
 

@@ -11,10 +11,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fit, program_folder, read_picture, tables, until,
-                         wait_screen)
+from kindrel_e2e import (GREY, Kindrel, Xvfb, check, fit, program_folder, read_picture, tables,
+                         until, wait_screen)
 
-GREY = (170, 170, 170)  # the dialog's face
 BLACK = (0, 0, 0)
 
 

@@ -9,11 +9,8 @@ import signal
 import sys
 import time
 
-from kindrel_e2e import (Xvfb, cells_shot, discard, fail, hold, palette_colours, program_folder,
-                         tables, tmux, wait_for, xdotool)
-
-GREY = (170, 170, 170)  # the dialog's face
-WHITE = (255, 255, 255)  # the file selector's backdrop
+from kindrel_e2e import (GREY, WHITE, Xvfb, cells_shot, discard, fail, hold, palette_colours,
+                         program_folder, tables, tmux, wait_for, xdotool)
 
 
 def windows(x):

@@ -10,11 +10,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fit, program_folder, until,
-                         wait_screen, window_manager)
+from kindrel_e2e import (WHITE, Kindrel, Xvfb, check, end_window_manager, fit, program_folder,
+                         until, wait_screen, window_manager)
 from test_scaled import alt_enter, black_outside, dialog_up
-
-WHITE = (255, 255, 255)  # the file selector's backdrop
 
 
 def geometry(x, window):

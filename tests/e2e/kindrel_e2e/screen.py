@@ -93,6 +93,10 @@ def read_text(img, glyphs):
     return found
 
 
+# The setup dialog's face as the screen shows it: the backdrop's colour 7.
+GREY = (170, 170, 170)
+
+
 def setup_dialog_up(img, colours):
     """The setup dialog is up when its frames are, in colours (palette.pcx's
     as the screen shows them): the Exit button, the first group frame's
