@@ -12,9 +12,9 @@ from .build import use_program
 from .checks import fail, until
 from .folders import discard, temporary_folder
 from .geometry import block_centre, mode_size, picture_box, window_size
+from .listing import tables
 from .screen import cells_shot, screenshot
 from .servers import Xvfb, hold, run_xdotool
-from .listing import tables
 
 
 def program_folder(kindrel):

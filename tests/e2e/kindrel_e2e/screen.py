@@ -8,8 +8,8 @@ import time
 from .build import run_tool, use_program
 from .checks import fail, until
 from .geometry import block_centre, picture_box
-from .pictures import Image, parse_xwd
 from .listing import tables
+from .pictures import Image, parse_xwd
 
 
 def screenshot(x, window):
