@@ -1,7 +1,7 @@
 """The end-to-end harness's own pieces that need no X server: the listing of
 the program's tables as it is parsed, the display range as it is read, and
-the temporary folders a test leaves, green, skipped and failed. Usage, from
-the checkout: python3 -m tests.test_harness"""
+the temporary folders a test leaves, green, skipped and failed, and its
+tmux server's socket. Usage, from the checkout: python3 -m tests.test_harness"""
 
 import os
 import subprocess
@@ -157,6 +157,17 @@ class FoldersTest(unittest.TestCase):
                     self.assertTrue(folder.startswith(os.path.join(tmp, "kindrel-e2e-")))
                     self.assertEqual(os.path.isdir(folder), kept)
                     self.assertEqual("kept: " + folder in r.stderr, kept, r.stderr)
+
+
+    def test_the_tmux_server_goes_with_its_socket(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            r = subprocess.run(
+                [sys.executable, "-c", "from tests.e2e.kindrel_e2e import tmux;"
+                 "tmux('new-session', '-d', 'sleep 60'); print(tmux('list-sessions'))"],
+                capture_output=True, text=True, env=dict(os.environ, TMUX_TMPDIR=tmp))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("1 windows", r.stdout)  # the server was there
+            self.assertEqual([name for _, _, names in os.walk(tmp) for name in names], [])
 
 
 if __name__ == "__main__":
