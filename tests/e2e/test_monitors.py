@@ -130,7 +130,7 @@ def one_desktop(kindrel, layout, wm, start_right=False):
             wait_screen(app, "setup dialog", dialog_up, 10)
             on(app, other, "%s: F10's dialog" % label)
             time.sleep(0.3)
-            app.click(25, 114)  # "640x480"
+            app.click_row("640x480")
             app.hold("x", 0.3)
             check(until(lambda: app.size() == (640, 480)),
                   "%s: the mode is now 640x480" % label)
