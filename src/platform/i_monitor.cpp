@@ -86,3 +86,11 @@ int i_list_monitors(Display *d, IRect *monitors, int max) {
     }
     return n;
 }
+
+int i_xinerama_number(Display *d, IRect r) {
+    IRect screens[MAX_MONITORS];
+    int n = xinerama_monitors(d, screens, MAX_MONITORS);
+    for (int i = 0; i < n; i++)
+        if (screens[i] == r) return i;
+    return -1;
+}

@@ -31,4 +31,8 @@ struct _XDisplay;
 // Xinerama, else the whole screen as one: their count, at least 1.
 int i_list_monitors(_XDisplay *d, IRect *monitors, int max);
 
+// The number of the Xinerama screen that is r, as a window manager numbers
+// monitors for full screen; -1 when none is.
+int i_xinerama_number(_XDisplay *d, IRect r);
+
 #endif

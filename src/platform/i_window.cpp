@@ -34,8 +34,9 @@ static void window_defaults() {
     i_window_icon();
 }
 
-void i_window_hooks() {
+void i_window_hooks(int cells_w, int cells_h) {
     XLOCK();
+    window_calls_taken(true, cells_w, cells_h);
     if (!library.redrawer) {
         library.redrawer = _xwin_window_redrawer;
         library.input_handler = _xwin_input_handler;
@@ -54,23 +55,29 @@ void i_window_hooks() {
 }
 
 // A place given is the window's own, not its frame's, so that it does not
-// move by the frame's title bar at each mode set.
+// move by the frame's title bar at each mode set; it is the user's, so that
+// the window manager maps the window there rather than where it likes.
+void set_size_hints(Display *d, Window w, int min_w, int min_h) {
+    XSizeHints *hints = XAllocSizeHints();
+    hints->flags = PMinSize | PWinGravity | USPosition | PPosition;
+    hints->min_width = min_w;
+    hints->min_height = min_h;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(d, w, hints);
+    XFree(hints);
+}
+
 static void set_hints(Display *d, Window frame) {
     XClassHint kind = {(char *)"kindrel", (char *)"Kindrel"};
     XSetClassHint(d, frame, &kind);
     i_window_icon();
-    XSizeHints *hints = XAllocSizeHints();
-    hints->flags = PMinSize | PWinGravity;
-    hints->min_width = adopted_window.cells_w;
-    hints->min_height = adopted_window.cells_h;
-    hints->win_gravity = StaticGravity;
-    XSetWMNormalHints(d, frame, hints);
-    XFree(hints);
+    set_size_hints(d, frame, adopted_window.cells_w, adopted_window.cells_h);
     set_window_properties(d, frame);
 }
 
 void i_window_adopt() {
     XLOCK();
+    window_calls_taken(false, 0, 0);
     AdoptedWindow &aw = adopted_window;
     Display *d = _xwin.display;
     _xwin_window_redrawer = redraw_cells;
@@ -103,6 +110,8 @@ void i_window_adopt() {
 
 void i_window_release() {
     XLOCK();
+    window_calls_taken(false, 0, 0);
+    window_unmap(); // the full-screen driver shows a window of its own
     adopted_window.adopted = false;
     if (library.redrawer) {
         _xwin_window_redrawer = library.redrawer;
