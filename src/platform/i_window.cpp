@@ -5,6 +5,7 @@
 #include "i_window.h"
 #include "i_icon.h"
 #include "i_input.h"
+#include "i_monitor.h"
 #include "i_video.h"
 #include "i_window_parts.h"
 #include <X11/Xutil.h>
@@ -84,6 +85,7 @@ void i_window_adopt() {
     _xwin_input_handler = handle_input;
     if (d && _xwin.window != None) {
         check_window_manager();
+        i_watch_monitors(d);
         make_pictures();
         aw.frame = _xwin.wm_window ? _xwin.wm_window : aw.window;
         set_hints(d, aw.frame);

@@ -38,7 +38,8 @@ void place_before_map(Display *d, int cells_w, int cells_h); // inside the libra
 void remember_place();                                       // where the user has the window now
 void place_window(); // the window as chosen, full screen or at its place
 void toggle_full_screen();
-void forget_windowed(); // before a mode set, which gives the window the mode's size
+void refit_to_monitors(); // after the screen or its monitors changed
+void forget_windowed();   // before a mode set, which gives the window the mode's size
 void check_window_manager();
 bool window_manager_present();
 

@@ -82,21 +82,23 @@ void forget_windowed() {
     place.shown = false;
 }
 
+static bool pointer_at(Display *d, int *x, int *y) {
+    Window root, child;
+    int wx, wy;
+    unsigned mask;
+    return XQueryPointer(d, DefaultRootWindow(d), &root, &child, x, y, &wx, &wy, &mask);
+}
+
 // The monitor the window was last on, as the monitors are now; at first the
 // one with the pointer.
 static IRect current_monitor(Display *d) {
     IRect monitors[MAX_MONITORS];
     int n = i_list_monitors(d, monitors, MAX_MONITORS);
-    int at = 0;
-    if (place.on_monitor) {
+    int at = 0, x, y;
+    if (place.on_monitor)
         at = i_monitor_of(monitors, n, place.monitor);
-    } else {
-        Window root, child;
-        int x, y, wx, wy;
-        unsigned mask;
-        if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask))
-            at = i_monitor_at(monitors, n, x, y);
-    }
+    else if (pointer_at(d, &x, &y))
+        at = i_monitor_at(monitors, n, x, y);
     place.monitor = monitors[at];
     place.on_monitor = true;
     return place.monitor;
@@ -153,12 +155,19 @@ static void ask_window_manager(Display *d, const char *what, long l0, long l1, l
                &e);
 }
 
+// Some managers (xfwm4) take the monitor of full screen from this alone, not
+// from where the window is.
+static void ask_full_screen_monitor(Display *d, IRect m) {
+    int number = i_xinerama_number(d, m);
+    if (number >= 0)
+        ask_window_manager(d, "_NET_WM_FULLSCREEN_MONITORS", number, number, number, number, 1);
+}
+
 // Under a window manager the size arrives with the ConfigureNotify that
 // follows.
-void place_window() {
+static void put_window() {
     AdoptedWindow &aw = adopted_window;
     Display *d = _xwin.display;
-    remember_place();
     IRect m = current_monitor(d);
     IRect r = place.full_screen ? m : windowed_place(m, aw.cells_w, aw.cells_h);
     int x = r.x, y = r.y, ww = r.w, wh = r.h;
@@ -184,12 +193,7 @@ void place_window() {
         ask_window_manager(d, "_NET_WM_STATE", add,
                            (long)XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False), 0,
                            from_application, 0);
-        // Some managers (xfwm4) take the monitor of full screen from this
-        // alone, not from where the window is.
-        int number = i_xinerama_number(d, m);
-        if (place.full_screen && number >= 0)
-            ask_window_manager(d, "_NET_WM_FULLSCREEN_MONITORS", number, number, number, number,
-                               from_application);
+        if (place.full_screen) ask_full_screen_monitor(d, m);
         if (!place.full_screen) XMoveResizeWindow(d, aw.frame, x, y, ww, wh);
         return;
     }
@@ -200,6 +204,54 @@ void place_window() {
     aw.width = ww;
     aw.height = wh;
     fit_picture();
+}
+
+// Managers that keep a full-screen window where it is, on a monitor gone or
+// off the screen (openbox), move it as a window: out of full screen, moved
+// onto monitor m, and back.
+static void move_full_screen(Display *d, IRect m) {
+    const AdoptedWindow &aw = adopted_window;
+    long fullscreen = (long)XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    ask_window_manager(d, "_NET_WM_STATE", 0, fullscreen, 0, 1, 0);
+    IRect c = i_centred(m, aw.width < m.w ? aw.width : m.w, aw.height < m.h ? aw.height : m.h);
+    XMoveResizeWindow(d, aw.frame, c.x, c.y, c.w, c.h);
+    ask_window_manager(d, "_NET_WM_STATE", 1, fullscreen, 0, 1, 0);
+    ask_full_screen_monitor(d, m);
+}
+
+void place_window() {
+    remember_place();
+    put_window();
+}
+
+// Full screen covers its monitor as it is now: the one it overlaps most,
+// else the pointer's; a window wholly off every monitor comes back, centred
+// on the pointer's.
+void refit_to_monitors() {
+    Display *d = _xwin.display;
+    if (!adopted_window.adopted || !place.shown) return;
+    IRect monitors[MAX_MONITORS];
+    int n = i_list_monitors(d, monitors, MAX_MONITORS);
+    int px = 0, py = 0;
+    pointer_at(d, &px, &py);
+    IRect now;
+    if (place.full_screen) {
+        place.monitor = monitors[i_monitor_after(monitors, n, place.monitor, px, py)];
+        place.on_monitor = true;
+        if (place.has_wm && frame_on_screen(d, &now) && !(now == place.monitor)) {
+            move_full_screen(d, place.monitor);
+            return;
+        }
+    } else {
+        remember_place();
+        IRect was = {place.x, place.y, place.w, place.h};
+        IRect r = i_back_on_screen(was, monitors, n, px, py);
+        if (r == was) return;
+        place.x = r.x;
+        place.y = r.y;
+        place.monitor = monitors[i_monitor_at(monitors, n, px, py)];
+    }
+    put_window();
 }
 
 void toggle_full_screen() {
