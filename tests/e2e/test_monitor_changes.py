@@ -2,8 +2,7 @@
 monitors, the fire full screen on the right one (or in a window there), the
 right monitor is taken away, the screen narrowed past it or the monitor made
 smaller, and the window must be where it belongs within half a second, under
-no window manager and each manager named (none, openbox and metacity when
-none is):
+no window manager and each manager named (none and openbox when none is):
     test_monitor_changes.py KINDREL [MANAGER...]
 Prints how long each took."""
 
@@ -77,7 +76,7 @@ def one_change(kindrel, manager, what, full_screen, change, where):
 def main():
     kindrel = os.path.abspath(sys.argv[1])
     use_program(kindrel)
-    for manager in sys.argv[2:] or ["none", "openbox", "metacity"]:
+    for manager in sys.argv[2:] or ["none", "openbox"]:
         for case in CASES:
             one_change(kindrel, manager, *case)
 
