@@ -49,6 +49,9 @@
 //                             is found, and whether any timer is still in use.
 //   _handle_timer_tick        the library's timer queue and retrace count moved on by our
 //                             timer thread, which a stop ends at once (i_timer_thread.cpp).
+//   _unix_get_executable_name the library's look-up of the program's path, defined again by
+//                             us: without /proc the library's runs "ps", which prints a
+//                             plea to mount it (i_program_path.cpp).
 //
 // Public in allegro.h, but the library's own state: named only by the platform files
 //   timer_driver              its rest swapped for a wait for input in the dialogs, and

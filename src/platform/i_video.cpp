@@ -6,6 +6,7 @@
 #include "i_ending.h"
 #include "i_input.h"
 #include "i_screen_saver.h"
+#include "i_timer_thread.h"
 #include "i_window.h"
 #include <X11/Xlib.h>
 #include <allegro.h>

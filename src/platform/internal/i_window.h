@@ -22,4 +22,8 @@ bool i_window_iconified();
 // Sends what the frame drew to the X server now.
 void i_window_flush();
 
+// The desktop's pointer over the window, for the dialogs; none over the fire.
+// By the dialogs at rest.
+void i_show_pointer(bool shown);
+
 #endif
