@@ -6,7 +6,8 @@
 // SIGTERM) a line "shown X Y W H AT_MS FOR_MS WINDOW" for each stretch, from
 // its start. A window is the program's when a window of the same X client is
 // named NAME (WM_NAME or WM_CLASS, any case); a frame is when one of those is
-// inside it when it is mapped.
+// inside it when it is mapped. With WINDOW_WATCH_DEBUG set, each event is
+// told on standard error as it comes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <map>
