@@ -55,15 +55,16 @@ void i_window_hooks(int cells_w, int cells_h) {
     XUNLOCK();
 }
 
-// A place given is the window's own, not its frame's, so that it does not
-// move by the frame's title bar at each mode set; it is the user's, so that
-// the window manager maps the window there rather than where it likes.
-void set_size_hints(Display *d, Window w, int min_w, int min_h) {
+// A place given is the user's, so that the window manager maps the window
+// there rather than where it likes; with StaticGravity it is the window's
+// own, not its frame's, so that the window does not move by the frame's
+// title bar each time it is placed.
+void set_size_hints(Display *d, Window w, int min_w, int min_h, int gravity) {
     XSizeHints *hints = XAllocSizeHints();
     hints->flags = PMinSize | PWinGravity | USPosition | PPosition;
     hints->min_width = min_w;
     hints->min_height = min_h;
-    hints->win_gravity = StaticGravity;
+    hints->win_gravity = gravity;
     XSetWMNormalHints(d, w, hints);
     XFree(hints);
 }
@@ -72,7 +73,7 @@ static void set_hints(Display *d, Window frame) {
     XClassHint kind = {(char *)"kindrel", (char *)"Kindrel"};
     XSetClassHint(d, frame, &kind);
     i_window_icon();
-    set_size_hints(d, frame, adopted_window.cells_w, adopted_window.cells_h);
+    set_size_hints(d, frame, adopted_window.cells_w, adopted_window.cells_h, StaticGravity);
     set_window_properties(d, frame);
 }
 

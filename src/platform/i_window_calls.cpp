@@ -83,6 +83,6 @@ extern "C" void XSetWMNormalHints(Display *d, Window w, XSizeHints *hints) {
         return;
     }
     calls.mode_set = false;
-    set_size_hints(d, w, calls.cells_w, calls.cells_h);
+    set_size_hints(d, w, calls.cells_w, calls.cells_h, StaticGravity);
     calls.mode_set = true;
 }

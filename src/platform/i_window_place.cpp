@@ -130,7 +130,10 @@ void place_before_map(Display *d, int cells_w, int cells_h) {
     Window frame = _xwin.wm_window;
     XMoveResizeWindow(d, frame, r.x, r.y, r.w, r.h);
     if (_xwin.window != frame) XResizeWindow(d, _xwin.window, r.w, r.h);
-    set_size_hints(d, frame, cells_w, cells_h);
+    // Full screen has no frame, but a manager that frames the window first
+    // (fluxbox) would move a statically placed one up by its title bar.
+    set_size_hints(d, frame, cells_w, cells_h,
+                   place.full_screen ? NorthWestGravity : StaticGravity);
     set_state_before_map(d, frame, place.full_screen);
     int number = i_xinerama_number(d, m);
     if (place.full_screen && number >= 0) {

@@ -1,8 +1,9 @@
 """The window shows nowhere but where it goes: on two monitors, the pointer
 on the right one, a watcher of the root window lists every place and size the
 window (or its frame) had while mapped, at the start and through ten F10s and
-their Exits; every one must be the right monitor, full screen. Under no
-window manager and each manager named (all of them when none is):
+their Exits; every one must be the right monitor, full screen. Then on one
+monitor, through the start and two rounds: the whole screen. Under no window
+manager and each manager named (all of them when none is):
     test_window_shown.py KINDREL [MANAGER...] [--report]
 --report prints the places seen, with how long, and fails nothing."""
 
@@ -42,20 +43,22 @@ def fire_up(app):
     return until(lambda: not dialog_up(app.shot()), 10)
 
 
-def run(kindrel, manager):
-    """The stretches the watcher saw, from the start to the end of the tenth
-    round; fails when the program did not get through them."""
-    with Xvfb("3840x1080x24") as x:
-        two_monitors(x, manager in OUTPUT_ON_RIGHT)
+def run(kindrel, manager, two, rounds):
+    """The stretches the watcher saw, on two monitors or one, from the start
+    to the end of the last round; fails when the program did not get through
+    them."""
+    with Xvfb("3840x1080x24" if two else "1920x1080x24") as x:
+        if two:
+            two_monitors(x, manager in OUTPUT_ON_RIGHT)
         with Manager(x, manager):
-            xdotool(x, "mousemove", RIGHT[0] + 700, RIGHT[1] + 500)
+            xdotool(x, "mousemove", RIGHT[0] + 700 if two else 700, RIGHT[1] + 500)
             watcher = Watcher(x)
             app = start(x, program_folder(kindrel))
             try:
                 wait_screen(app, "setup dialog", dialog_up, 20)
                 app.hold("x", 0.3)
                 check(fire_up(app), "%s: the fire starts" % manager)
-                for _ in range(ROUNDS):
+                for _ in range(rounds):
                     app.hold("F10", 0.15)
                     wait_screen(app, "setup dialog", dialog_up, 10)
                     app.hold("x", 0.3)
@@ -78,16 +81,20 @@ def main():
     report = "--report" in sys.argv
     kindrel = os.path.abspath(args[0])
     use_program(kindrel)
+    # monitors, rounds, the one place the window may show
+    layouts = [("two monitors", True, ROUNDS, RIGHT), ("one monitor", False, 2, LEFT)]
     for manager in args[1:] or ["none"] + list(MANAGERS):
-        stretches = run(kindrel, manager)
-        wrong = [s for s in stretches if tuple(s[:4]) != RIGHT]
-        if report:
-            print("%s: %d stretches shown, %d elsewhere: %s" %
-                  (manager, len(stretches), len(wrong), describe(wrong)))
-            continue
-        check(stretches, "%s: the watcher saw the window shown" % manager)
-        check(not wrong, "%s: the window showed only full screen on the right monitor "
-              "(elsewhere: %s)" % (manager, describe(wrong)))
+        for layout, two, rounds, place in layouts:
+            stretches = run(kindrel, manager, two, rounds)
+            wrong = [s for s in stretches if tuple(s[:4]) != place]
+            label = "%s, %s" % (manager, layout)
+            if report:
+                print("%s: %d stretches shown, %d elsewhere: %s" %
+                      (label, len(stretches), len(wrong), describe(wrong)))
+                continue
+            check(stretches, "%s: the watcher saw the window shown" % label)
+            check(not wrong, "%s: the window showed only full screen at %s (elsewhere: %s)"
+                  % (label, place, describe(wrong)))
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ void show_all();                               // black around the box, the pict
 void redraw_cells(int x, int y, int w, int h); // the library's redraw hook
 
 // i_window.cpp: the size hints, the mode's size the least.
-void set_size_hints(Display *d, Window w, int min_w, int min_h);
+void set_size_hints(Display *d, Window w, int min_w, int min_h, int gravity);
 
 // i_window_calls.cpp: the library's map, unmap, resize and hints of its window
 // taken while it sets a mode, so that the window is placed before its first
