@@ -203,8 +203,9 @@ TEST_F(App, EachRoutineRunsTheEffectOfItsKey) {
     void (FireApp::*const routines[])() = {&FireApp::FX1, &FireApp::FX2, &FireApp::FX3,
                                            &FireApp::FX4, &FireApp::FX5, &FireApp::FX6,
                                            &FireApp::FX7, &FireApp::FX8};
+    static_assert(sizeof routines / sizeof *routines == FIRE_EFFECTS, "a routine an effect");
     const int Vw = 40, Vh = 30;
-    for (int key = 1; key <= 8; key++) {
+    for (int key = 1; key <= FIRE_EFFECTS; key++) {
         std::unique_ptr<FireApp> app(new FireApp());
         app->SetScreen(Vw, Vh, 320, 200, GFX_VGA, 0);
         app->InitGraphics();

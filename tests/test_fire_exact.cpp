@@ -270,7 +270,7 @@ TEST(Effects, EachGivesItsKnownDigest) {
         {7, 0xb5d94457993eb004ull}, {8, 0x2e3ed26897cc3002ull},
     };
     static const int sizes[][3] = {{320, 200, 4}, {41, 9, 12}}; // w, h, frames
-    ASSERT_EQ(sizeof expected / sizeof expected[0], (size_t)FIRE_EFFECTS);
+    static_assert(sizeof expected / sizeof expected[0] == FIRE_EFFECTS, "a digest an effect");
     for (auto &c : expected) {
         const FireEffect &e = fire_effect_of_key(c.key);
         Digest d;

@@ -173,20 +173,27 @@ std::ostream &operator<<(std::ostream &os, const Extent &e) {
     return os << "(" << e.x1 << ", " << e.y1 << ")-(" << e.x2 << ", " << e.y2 << ")";
 }
 
-Extent drawn_extent(int row) {
+// The pixels a row paints when drawn alone, as (x, y).
+std::vector<std::pair<int, int>> painted(int row) {
     const int PAPER = 99;
     BITMAP *old_screen = screen;
     screen = create_bitmap(640, 400);
     clear_to_color(screen, PAPER);
     DIALOG d = myDialog[row];
     d.proc(MSG_DRAW, &d, 0);
-    Extent e = {screen->w, screen->h, -1, -1};
+    std::vector<std::pair<int, int>> pixels;
     for (int y = 0; y < screen->h; y++)
         for (int x = 0; x < screen->w; x++)
-            if (getpixel(screen, x, y) != PAPER)
-                e = {std::min(e.x1, x), std::min(e.y1, y), std::max(e.x2, x), std::max(e.y2, y)};
+            if (getpixel(screen, x, y) != PAPER) pixels.push_back({x, y});
     destroy_bitmap(screen);
     screen = old_screen;
+    return pixels;
+}
+
+Extent drawn_extent(int row) {
+    Extent e = {640, 400, -1, -1};
+    for (auto [x, y] : painted(row))
+        e = {std::min(e.x1, x), std::min(e.y1, y), std::max(e.x2, x), std::max(e.y2, y)};
     return e;
 }
 
@@ -223,6 +230,40 @@ TEST_F(Setup, RowsDoNotOverlapAndTheBoxesHoldThem) {
                 EXPECT_TRUE(b.inside(a, FRAME) || a.inside(b, FRAME))
                     << "boxes " << i << " at " << a << " and " << j << " at " << b << " cut";
         }
+}
+
+// The row that the dialog manager gives a click at (x, y): the last whose
+// area holds it, whatever its kind; -1 for none.
+int row_clicked(int x, int y) {
+    int found = -1;
+    for (int i = 0; i < SETUP_END; i++) {
+        const DIALOG &d = myDialog[i];
+        if (x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h) found = i;
+    }
+    return found;
+}
+
+// A click on what a button, a radio button or a field shows, within its own
+// area, reaches that row: no row later in the table lies over it, as a box
+// or a label put after its controls would, taking their clicks.
+TEST_F(Setup, ClicksOnAControlReachIt) {
+    for (int i = SETUP_CLEAR + 1; i < SETUP_END; i++) {
+        const DIALOG &d = myDialog[i];
+        if (d.proc != zov_button_proc && d.proc != zov_radio_proc && d.proc != d_edit_proc)
+            continue;
+        int reached = 0;
+        for (auto [x, y] : painted(i)) {
+            if (x < d.x || x >= d.x + d.w || y < d.y || y >= d.y + d.h) continue;
+            int got = row_clicked(x, y);
+            if (got != i) {
+                ADD_FAILURE() << "a click at (" << x << ", " << y << ") on row " << i
+                              << " goes to row " << got;
+                break;
+            }
+            reached++;
+        }
+        EXPECT_GT(reached, 0) << "row " << i << " shows nothing inside its own area";
+    }
 }
 
 // The four palettes as the program has always had them; more may follow.

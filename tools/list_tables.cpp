@@ -23,7 +23,7 @@ static const struct { int value; const char *name; } consts[] = {
     NAMED(SETUP_CLEAR),         NAMED(SETUP_EXIT),          NAMED(SETUP_MODE_FIRST),
     NAMED(SETUP_MODE_LAST),     NAMED(SETUP_WIDTH_EDIT),    NAMED(SETUP_HEIGHT_EDIT),
     NAMED(SETUP_PALETTE_FIRST), NAMED(SETUP_PALETTE_LAST),  NAMED(SETUP_TITLE),
-    NAMED(SETUP_END),           NAMED(SETUP_ROWS),
+    NAMED(SETUP_END),
 };
 #undef NAMED
 // clang-format on

@@ -107,7 +107,8 @@ def main():
             subprocess.run(["convert", os.path.join(out, "%d-%d.pcx" % (p, e)), png], check=True)
             tiles += ["-label", "F%d %s, %s" % (e, effect, palette), png]
     subprocess.run(["montage"] + tiles +
-                   ["-tile", "%dx%d" % (len(effects), len(palettes)), "-geometry", "160x100+3+3", "-filter", "box",
+                   ["-tile", "%dx%d" % (len(effects), len(palettes)),
+                    "-geometry", "160x100+3+3", "-filter", "box",
                     "-background", "#181818", "-fill", "#d0d0d0", "-font", "DejaVu-Sans",
                     "-pointsize", "10",
                     "-depth", "8", "-strip", target], check=True)

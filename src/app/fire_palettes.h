@@ -1,5 +1,5 @@
-// The table of fire palettes: the four in the order of their keys, 1 to 4,
-// each with its name, its raw palette file and its radio button in the setup
+// The table of fire palettes, in the order of their keys (1, 2, ...), each
+// with its name, its raw palette file and its radio button in the setup
 // dialog. The frame loop, the data files, the setup dialog, make_data, the
 // build's list of data files and the tests all take the palettes from here.
 #ifndef KINDREL_FIRE_PALETTES_H

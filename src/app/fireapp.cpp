@@ -120,7 +120,7 @@ static int palette_key(const FirePalette &p) {
     return KEY_1 + p.key - 1;
 }
 
-// 1 to 4: the fire palettes.
+// The digit keys: the fire palettes, the highest held the last applied.
 static void read_palette_keys(FireApp &app) {
     for (int p = 0; p < FIRE_PALETTES; p++)
         if (key[palette_key(fire_palettes[p])]) {

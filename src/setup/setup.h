@@ -25,7 +25,6 @@ enum {
 };
 
 enum { SETUP_MODE_COUNT = SETUP_MODE_LAST - SETUP_MODE_FIRST + 1 };
-enum { SETUP_PALETTE_COUNT = FIRE_PALETTES };
 
 // The edit fields take 3 characters, each up to 4 bytes in UTF-8, and the
 // terminating zero, as the library's edit field asks.
