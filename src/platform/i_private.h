@@ -39,6 +39,11 @@
 //   _xwin_window_redrawer     the window and sets its defaults: ours in their place scale
 //   _xwin_window_defaultor    the picture, map the pointer and set the icon.
 //   XWIN_EVENT_BATCH          how many queued events _xwin_private_handle_input takes a call.
+//   _xwin.wm_window,          the library's top-level window and the full-screen driver's:
+//   _xwin.fs_window           its map, unmap, resize and hints of the first are taken in its
+//                             mode sets (i_window_calls.cpp defines XMapWindow, XUnmapWindow,
+//                             XResizeWindow and XSetWMNormalHints ahead of libX11's), so that
+//                             the window is placed before it shows and stays mapped.
 //
 // The library's internals (allegro/internal/aintern.h)
 //   _unix_bg_man              the background thread's manager: its interrupts disabled, the

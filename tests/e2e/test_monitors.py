@@ -139,7 +139,9 @@ def one_desktop(kindrel, layout, wm, start_right=False):
                   "%s: the 640x480 picture is centred in the other monitor" % label)
             maps = maps_of(watch)
             if not wm:
-                check(maps and all(inside(other, m) for m in maps),
+                # the window stays mapped through mode sets: a map is a fault
+                # only where it lands elsewhere
+                check(all(inside(other, m) for m in maps),
                       "%s: every map of the mode sets lands on the other monitor: %s"
                       % (label, maps))
 
