@@ -24,11 +24,6 @@ void i_vsync();
 // title's rest and the dialogs at rest.
 long long i_now_ms();
 
-// Platform only. After install_allegro, before install_timer: the library's
-// timers driven by a thread that a stop ends at once (i_timer_thread.cpp).
-// By i_install_library.
-void i_use_own_timer();
-
 // Platform only. The timer removed when no fade or vsync of the library
 // needs it and only a dialog before left it. By the mode set.
 void i_drop_idle_timer();

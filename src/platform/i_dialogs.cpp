@@ -8,7 +8,8 @@
 #include "i_input.h"
 #include "i_private.h"
 #include "i_screen_saver.h"
-#include "i_video.h"
+#include "i_window.h"
+#include <stdlib.h>
 #include <time.h>
 
 // The dialog manager's double-click clock: a 20 ms library timer that the
@@ -184,7 +185,20 @@ int alert_at_rest(const char *s1, const char *s2, const char *s3, const char *b1
     return answer;
 }
 
+int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                    int c1, int c2) {
+    if (i_quit_requested()) exit(0);
+    int answer = alert_at_rest(s1, s2, s3, b1, b2, c1, c2);
+    if (i_quit_requested()) exit(0);
+    return answer;
+}
+
 int file_select_at_rest(const char *message, char *path, const char *ext, int size) {
     DialogInput input;
     return file_select_ex(message, path, ext, size, 0, 0);
+}
+
+void wait_for_esc_release() {
+    while (key[KEY_ESC])
+        rest(1);
 }

@@ -2,7 +2,7 @@
 // is due on a condition that a stop ends at once: the library's own thread
 // sleeps out its 27 ms before remove_timer returns, and a frame waits for it.
 // The library keeps its queue of timers and its retrace count.
-#include "i_clock.h"
+#include "i_timer_thread.h"
 #include "i_private.h"
 #include <pthread.h>
 #include <signal.h>
