@@ -6,7 +6,7 @@
 
 // Starts the library's timer (installing it when it is not) at the refresh
 // of the current mode, so that its own vsync, rest and fades keep the pace;
-// i_stop_timer removes it again, thread and all, while nothing needs it.
+// i_stop_timer removes it again while nothing needs it, its thread parked.
 // By start_allegro, main around the title's fades, the setup dialog around
 // its fades and the frame loop once a frame.
 void i_start_timer();
@@ -28,6 +28,13 @@ long long i_now_ms();
 // timers driven by a thread that a stop ends at once (i_timer_thread.cpp).
 // By i_install_library.
 void i_use_own_timer();
+
+// Platform only. The timer's thread asleep, the library's timer still
+// installed, while a dialog waits with no timer in use; i_resume_timer sets
+// it going again (nothing when the timer is not installed or runs). By the
+// dialogs at rest.
+void i_pause_timer();
+void i_resume_timer();
 
 // Platform only. The timer removed when no fade or vsync of the library
 // needs it and only a dialog before left it. By the mode set.

@@ -88,18 +88,17 @@ static void wait_for_input() {
     if (held_back) return;
     bool clicking = i_now_ms() - last_down < CLICK_MS;
     // The library's timer thread ticks 36 times a second even with no timer
-    // to run, so it goes while nothing needs it; it comes back after the
-    // wait, as the library's rest needs it.
-    bool timer_gone = false;
+    // to run, so it sleeps while nothing needs it: through this wait and the
+    // keys that follow, until a button goes down or the dialog ends. The
+    // library's timer stays installed, as its rest needs it.
     if (dialog_clock && !clicking) {
         remove_int(dialog_clock);
-        timer_gone = !timers_in_use();
-        if (timer_gone) remove_timer();
+        if (!timers_in_use()) i_pause_timer();
     }
     i_wait_input(clicking ? CLICK_MS : -1);
-    if (timer_gone) install_timer();
     if (mouse_b) {
         last_down = i_now_ms();
+        i_resume_timer();
         if (dialog_clock) install_int(dialog_clock, DIALOG_CLOCK_MS);
     }
 }
@@ -108,10 +107,12 @@ static void wait_for_input() {
 // button is down, that rest is a wait for input.
 static void (*library_rest)(unsigned int, void (*)());
 static void rest_until_input(unsigned int ms, void (*callback)()) {
-    if (ms == 1 && !callback && !mouse_b)
+    if (ms == 1 && !callback && !mouse_b) {
         wait_for_input();
-    else
+    } else {
+        i_resume_timer();
         library_rest(ms, callback);
+    }
 }
 
 // What every dialog has while it is up: the desktop's pointer, the wait for
@@ -145,6 +146,7 @@ struct DialogInput {
         i_hold_screen_saver(false); // nothing moves in a dialog
     }
     ~DialogInput() {
+        i_resume_timer();
         i_show_pointer(false);
         if (timer_driver) timer_driver->rest = rest;
         gui_mouse_x = outer_x;
