@@ -96,12 +96,12 @@ static int start_ticking() {
 // Returns once the thread is parked: no tick runs after it.
 static void stop_ticking() {
     pthread_mutex_lock(&ticker.lock);
-    if (ticker.made) {
+    if (ticker.made && ticker.running) { // a parked thread is not woken again
         ticker.running = false;
         pthread_cond_broadcast(&ticker.changed);
-        while (!ticker.parked)
-            pthread_cond_wait(&ticker.changed, &ticker.lock);
     }
+    while (ticker.made && !ticker.parked)
+        pthread_cond_wait(&ticker.changed, &ticker.lock);
     pthread_mutex_unlock(&ticker.lock);
 }
 

@@ -46,6 +46,7 @@ void i_window_hooks() {
     remember_place();
     forget_windowed();
     adopted_window.adopted = false;
+    forget_fire();
     _xwin_window_redrawer = redraw_cells;
     _xwin_input_handler = handle_input;
     xwin_set_window_name("kindrel", "Kindrel");

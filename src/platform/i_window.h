@@ -3,6 +3,8 @@
 #ifndef KINDREL_I_WINDOW_H
 #define KINDREL_I_WINDOW_H
 
+#include <allegro.h>
+
 // Before a mode set: the library's redraws and input go through this file.
 void i_window_hooks();
 
@@ -19,5 +21,13 @@ bool i_window_iconified();
 
 // Sends what the frame drew to the X server now.
 void i_window_flush();
+
+// The first w by h cells of an 8-bit buffer, from row top down, looked up in
+// the palette in force straight into the image sent to X and sent at once,
+// past the library's screen, which keeps what it had; after a palette change
+// or a redraw of the library's, every row. False when the window's image
+// cannot take it (not adopted, or not 32-bit true colour): then the
+// library's screen is to be drawn instead. src is read only in the call.
+bool i_window_present(BITMAP *src, int w, int h, int top);
 
 #endif

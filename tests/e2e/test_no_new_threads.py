@@ -25,7 +25,8 @@ HOLD_SECONDS = 2  # past the repeat's delay, some 30 repeats
 
 class Clones:
     """strace attached to every thread of pid, writing the clone calls it
-    sees to a file of its own, until count() ends it."""
+    sees to a file of its own, until count() ends it. RuntimeError when
+    strace cannot follow the program here."""
 
     def __init__(self, pid, folder):
         self.out = os.path.join(folder, "clones-%d.txt" % time.monotonic_ns())
@@ -34,9 +35,7 @@ class Clones:
              "-p", str(pid)], stderr=subprocess.PIPE, text=True)
         time.sleep(0.5)  # attached to every thread
         if self.proc.poll() is not None:
-            why = self.proc.stderr.read().strip()
-            print("skipped: strace cannot follow the program here: %s" % why)
-            sys.exit(77)
+            raise RuntimeError(self.proc.stderr.read().strip())
 
     def count(self):
         self.proc.send_signal(signal.SIGINT)
@@ -48,7 +47,11 @@ class Clones:
 
 def no_clones(app, folder, state, during):
     """during() run with strace on the program: no thread may start."""
-    watch = Clones(app.proc.pid, folder)
+    try:
+        watch = Clones(app.proc.pid, folder)
+    except RuntimeError as e:
+        print("skipped: strace cannot follow the program here: %s" % e)
+        sys.exit(77)
     during()
     n, first = watch.count()
     check(n == 0, "%s: %d threads started (0 expected)%s" %
@@ -63,12 +66,14 @@ def at_rest_and_held(app, folder, what, key):
               lambda: held_repeating(app, key))
 
 
-def held_repeating(app, key):
+def held_repeating(app, key, seconds=HOLD_SECONDS):
     """key held through the X server's test extension, which repeats it as a
-    keyboard does (a key sent to the window alone is not repeated)."""
+    keyboard does (a key sent to the window alone is not repeated); every key
+    of these runs goes so, as a release sent to the window alone after a mode
+    set took the focus would leave the server's key down and repeating."""
     app.xdo("windowfocus", "--sync", app.window)
     app.xdo("keydown", key)
-    time.sleep(HOLD_SECONDS)
+    time.sleep(seconds)
     app.xdo("keyup", key)
 
 
@@ -94,22 +99,22 @@ def main():
                 at_rest_and_held(app, scratch, "an alert", "a")
                 for which in ("width", "height"):
                     wait_screen(app, "the alert of a %s too big" % which, alert_shown, 5)
-                    app.hold("Return", 0.2)
+                    held_repeating(app, "Return", 0.2)
                     time.sleep(0.3)
                 wait_screen(app, "setup dialog after the alerts", dialog_shown, 5)
 
                 app.click(*MODE_320)
-                app.hold("x", 0.3)
+                held_repeating(app, "x", 0.3)
                 if not app.mode_window(320, 200):
                     fail("no fire after the setup dialog")
                 time.sleep(0.5)
                 at_rest_and_held(app, scratch, "the fire", "F1")
 
-                app.hold("F9", 0.2)
+                held_repeating(app, "F9", 0.2)
                 wait_screen(app, "file selector", lambda s: s[0, 0] == WHITE)
                 time.sleep(0.5)
                 at_rest_and_held(app, scratch, "the file selector", "a")
-                app.hold("Escape", 0.3)
+                held_repeating(app, "Escape", 0.3)
                 if not app.mode_window(320, 200):
                     fail("no fire after the file selector")
                 check(app.quit() == 0, "Esc ends the program with status 0")
