@@ -27,7 +27,7 @@ from test_no_new_threads import Clones, held_repeating  # noqa: E402
 
 sys.path.insert(0, HERE)
 from floor import span, standalone  # noqa: E402
-from pace import threads_now  # noqa: E402
+from pace import process_ns, threads_now  # noqa: E402
 
 GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
@@ -53,9 +53,9 @@ def add_arguments(parser):
 
 def wakeups(pid, seconds, during):
     """(every thread's context switches a second, by perf; those of the
-    threads in /proc at both ends, a second) over the window in which
-    during() runs; the first None without perf."""
-    before = threads_now(pid)
+    threads in /proc at both ends, a second; the CPU, % of a core) over the
+    window in which during() runs; the first None without perf."""
+    before, run0 = threads_now(pid), process_ns(pid)
     perf = None
     if shutil.which("perf"):
         perf = subprocess.Popen(["perf", "stat", "-x", ",", "-e", "context-switches", "-p",
@@ -72,9 +72,9 @@ def wakeups(pid, seconds, during):
             if len(fields) > 2 and fields[2] == "context-switches" and fields[0].isdigit():
                 counted = int(fields[0]) / seconds
     t1 = time.monotonic()
-    after = threads_now(pid)
+    after, run1 = threads_now(pid), process_ns(pid)
     listed = sum(n[0] - before[t][0] for t, n in after.items() if t in before) / (t1 - t0)
-    return counted, listed
+    return counted, listed, 100 * (run1 - run0) / 1e9 / (t1 - t0)
 
 
 def threads_started(app, folder, during):
@@ -94,7 +94,8 @@ def measure_state(app, folder, key, seconds):
                 time.sleep(seconds)
         figures[held, "threads"] = threads_started(app, folder, during)
         time.sleep(0.5)
-        figures[held, "perf"], figures[held, "proc"] = wakeups(app.proc.pid, seconds, during)
+        figures[held, "perf"], figures[held, "proc"], figures[held, "cpu"] = \
+            wakeups(app.proc.pid, seconds, during)
         time.sleep(0.5)
     return figures
 
@@ -139,7 +140,7 @@ def table(runs, keys):
     """runs: {label: [{state: figures}]}."""
     lines = ["| build | state | threads started, at rest / key held | wake-ups a second, "
              "every thread (perf): at rest / key held | the threads /proc lists: at rest / "
-             "key held |", "|---|---|---|---|---|"]
+             "key held | CPU, % of a core: at rest / key held |", "|---|---|---|---|---|---|"]
     for label, rounds in runs.items():
         for state, key in STATES:
             def cell(figure, fmt):
@@ -149,9 +150,9 @@ def table(runs, keys):
                               if r[state][held, figure] is not None]
                     parts.append(span(values, fmt) if values else "n/a")
                 return " / ".join(parts)
-            lines.append("| %s | %s (%s held) | %s | %s | %s |" % (
+            lines.append("| %s | %s (%s held) | %s | %s | %s | %s |" % (
                 label, state, keys[state], cell("threads", "%d"), cell("perf", "%.0f"),
-                cell("proc", "%.0f")))
+                cell("proc", "%.0f"), cell("cpu", "%.2f")))
     return "\n".join(lines)
 
 

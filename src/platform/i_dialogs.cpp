@@ -9,6 +9,7 @@
 #include "i_private.h"
 #include "i_screen_saver.h"
 #include "i_video.h"
+#include "i_window.h"
 #include <time.h>
 
 // The dialog manager's double-click clock: a 20 ms library timer that the
@@ -95,6 +96,7 @@ static void wait_for_input() {
         remove_int(dialog_clock);
         if (!timers_in_use()) i_pause_timer();
     }
+    i_window_hold_drawing(true); // what was drawn goes out before the sleep
     i_wait_input(clicking ? CLICK_MS : -1);
     if (mouse_b) {
         last_down = i_now_ms();
@@ -111,18 +113,22 @@ static void rest_until_input(unsigned int ms, void (*callback)()) {
         wait_for_input();
     } else {
         i_resume_timer();
+        i_window_hold_drawing(true);
         library_rest(ms, callback);
     }
 }
 
 // What every dialog has while it is up: the desktop's pointer, the wait for
-// input, and the pointer's moves and clicks in their turn after keys. The
+// input, its drawing sent as one part before each sleep, and the pointer's
+// moves and clicks in their turn after keys. The
 // desktop's pointer is a hardware cursor to the library, which then draws
 // none of its own into the screen, nor starts the timer that moves it.
 struct DialogInput {
     void (*rest)(unsigned int, void (*)());
     int capabilities;
+    bool drawing_held;
     DialogInput() {
+        drawing_held = i_window_hold_drawing(true);
         install_timer();
         capabilities = gfx_capabilities;
         gfx_capabilities |= GFX_HW_CURSOR;
@@ -146,6 +152,7 @@ struct DialogInput {
         i_hold_screen_saver(false); // nothing moves in a dialog
     }
     ~DialogInput() {
+        i_window_hold_drawing(drawing_held);
         i_resume_timer();
         i_show_pointer(false);
         if (timer_driver) timer_driver->rest = rest;

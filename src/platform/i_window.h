@@ -1,5 +1,6 @@
-// The window that shows the mode's screen scaled at 4:3, for i_video.cpp:
-// the library draws a screen of the mode's own size, and this file scales it.
+// The window that shows the mode's screen scaled at 4:3, for i_video.cpp and
+// the dialogs: the library draws a screen of the mode's own size, and this
+// file scales it.
 #ifndef KINDREL_I_WINDOW_H
 #define KINDREL_I_WINDOW_H
 
@@ -21,6 +22,11 @@ bool i_window_iconified();
 
 // Sends what the frame drew to the X server now.
 void i_window_flush();
+
+// While held, what the library draws is sent only as one part when it is
+// held again or let go: a dialog holds it while it draws and sends it before
+// it sleeps. Returns whether it was held. By the dialogs at rest.
+bool i_window_hold_drawing(bool held);
 
 // The first w by h cells of an 8-bit buffer, from row top down, looked up in
 // the palette in force straight into the image sent to X and sent at once,

@@ -23,7 +23,8 @@ void make_pictures();                          // again when the screen or the w
 void fit_picture();                            // the box and the scale for the window's size
 void show_all();                               // black around the box, the picture inside
 void redraw_cells(int x, int y, int w, int h); // the library's redraw hook
-void forget_fire(); // before a mode set: the library's screen is what shows again
+void forget_fire();    // before a mode set: the library's screen is what shows again
+void forget_drawing(); // before a mode set: what a dialog drew is of the screen before
 
 // i_window_place.cpp: full screen or the window's place, as chosen.
 void remember_place(); // where the user has the window now

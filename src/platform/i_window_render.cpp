@@ -196,6 +196,34 @@ bool i_window_present(BITMAP *src, int w, int h, int top) {
     return direct;
 }
 
+// What a dialog drew since it last slept, sent as one part before it sleeps
+// again: the library converts each line and box it draws on its own, and one
+// request and flush for each would wake the X server hundreds of times a key.
+static struct {
+    bool held;
+    CellRect drawn;
+} dialog;
+
+static void send_drawn() {
+    CellRect &r = dialog.drawn;
+    if (!r.empty() && _xwin.ximage && _xwin.window != None)
+        send_cells(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    r = CellRect{0, 0, 0, 0};
+}
+
+void forget_drawing() {
+    dialog.drawn = CellRect{0, 0, 0, 0};
+}
+
+bool i_window_hold_drawing(bool held) {
+    XLOCK();
+    bool was = dialog.held;
+    if (!held || was) send_drawn();
+    dialog.held = held;
+    XUNLOCK();
+    return was;
+}
+
 // Called with the library's lock held after it converted cells x..x+w by
 // y..y+h of its screen to the X visual in its XImage.
 void redraw_cells(int x, int y, int w, int h) {
@@ -205,7 +233,11 @@ void redraw_cells(int x, int y, int w, int h) {
         grow(fire.stale, CellRect{x, y, x + w, y + h});
         return;
     }
+    if (dialog.held) {
+        grow(dialog.drawn, CellRect{x, y, x + w, y + h});
+        return;
+    }
     // Nothing else sends what the library draws outside the frame loop (a
-    // dialog, a fade, the title).
+    // fade, the title).
     send_cells(x, y, w, h);
 }
