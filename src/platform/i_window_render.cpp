@@ -206,7 +206,7 @@ static struct {
 
 static void send_drawn() {
     CellRect &r = dialog.drawn;
-    if (!r.empty() && _xwin.ximage && _xwin.window != None)
+    if (!r.empty() && adopted_window.adopted && render.cells && _xwin.ximage)
         send_cells(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     r = CellRect{0, 0, 0, 0};
 }
