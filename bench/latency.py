@@ -5,7 +5,7 @@ go in through XTest, timed on the monotonic clock as the X server takes them
 (after an XSync); the frames' times come from the program's frame log
 (KINDREL_FRAME_LOG), on the same clock.
 
-    python3 bench/latency.py BUILD/bin/kindrel [ROUNDS]
+    python3 -m bench.latency BUILD/bin/kindrel [ROUNDS]   (from the checkout)
 
 or, from the pacing script: latency.measure(kindrel, rounds) -> {"dialog":
 [ms...], "save": [ms...]}, and latency.table(results) for the Markdown."""
@@ -16,9 +16,7 @@ import statistics
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
-                                "tests", "e2e"))
-from kindrel_e2e import Kindrel, Xvfb, fail, program_folder, wait_screen  # noqa: E402
+from tests.e2e.kindrel_e2e import Kindrel, Xvfb, fail, program_folder, wait_screen
 
 GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop

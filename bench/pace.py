@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The whole program's pace and CPU share: runs the real Kindrel under a
 private Xvfb, gets through the usage screen, the title and the setup dialog
 to a fire of the given size, then holds F1 to F8 in turn and, for each
@@ -59,9 +58,9 @@ import sys
 import tempfile
 import time
 
+from tests.e2e import kindrel_e2e as e2e
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, os.pardir, "tests", "e2e"))
-import kindrel_e2e as e2e  # noqa: E402
 
 PARTS = ("320x200", "640x480", "dialog", "modes", "wakeups", "side")
 EFFECTS = ["FX%d" % n for n in range(1, 9)]
@@ -696,7 +695,7 @@ def main():
                  "wakeups [OTHER] | side OTHER | latency [OTHER]")
     kindrel, parts = sys.argv[1], sys.argv[2:] or ["320x200", "640x480", "dialog", "modes"]
     if parts[0] == "latency":  # the fire's wait after a dialog and a save (latency.py)
-        import latency
+        from bench import latency
         rounds = int(env_number("ROUNDS", 10))
         builds = {"this build": kindrel}
         if len(parts) > 1:

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Starts the real program again and again on one private Xvfb and checks
 each time that the setup dialog shows, through the usage screen and the
 title as a user meets them. A start without the dialog is reported with the
@@ -15,9 +14,7 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, os.pardir, "tests", "e2e"))
-import kindrel_e2e as e2e  # noqa: E402
+from tests.e2e import kindrel_e2e as e2e
 
 
 def thread_states(pid):

@@ -4,6 +4,7 @@
 #include "actions.h"
 #include "allegro_env.h"
 #include "bitmap.h"
+#include "datafiles.h"
 #include "effects.h"
 #include "fireapp.h"
 #include "i_video.h"
@@ -87,10 +88,10 @@ TEST_F(Palette, ReadsRedGreenBlueAndOnlyTheFirst768Bytes) {
     memset(pal, 0x5a, sizeof pal);
     LoadPalette("blue.pal", pal);
     for (int i = 0; i < 256; i++) {
-        EXPECT_EQ(pal[i].r, 0);
-        EXPECT_EQ(pal[i].g, 0);
-        EXPECT_EQ(pal[i].b, 63);
-        EXPECT_EQ(pal[i].filler, 0x5a);
+        EXPECT_EQ((int)pal[i].r, 0);
+        EXPECT_EQ((int)pal[i].g, 0);
+        EXPECT_EQ((int)pal[i].b, 63);
+        EXPECT_EQ((int)pal[i].filler, 0x5a);
     }
 }
 
@@ -134,7 +135,7 @@ TEST_F(BitmapHolder, LoadReplacesAndAFailedLoadEndsEmpty) {
 typedef InFolder App;
 
 TEST_F(App, InitSetScreenAndInitGraphics) {
-    for (const char *name : {"splash.pcx", "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"})
+    for (const char *name : data_file_names)
         copy_data_file(name);
     std::unique_ptr<FireApp> app(new FireApp());
     app->Init();
@@ -148,13 +149,17 @@ TEST_F(App, InitSetScreenAndInitGraphics) {
     ASSERT_NE(app->db, nullptr);
     EXPECT_EQ(app->db->w, 161);
     EXPECT_EQ(app->db->h, 121);
-    FILE *f = fopen("pal3.pal", "rb");
-    for (int i = 0; i < 256; i++) {
-        EXPECT_EQ(app->palette[2][i].r, fgetc(f));
-        EXPECT_EQ(app->palette[2][i].g, fgetc(f));
-        EXPECT_EQ(app->palette[2][i].b, fgetc(f));
+    for (int p = 0; p < FIRE_PALETTES; p++) {
+        FILE *f = fopen(fire_palettes[p].file, "rb");
+        ASSERT_TRUE(f) << fire_palettes[p].file;
+        for (int i = 0; i < 256; i++) {
+            const RGB &e = app->palette[p][i];
+            EXPECT_EQ((int)e.r, fgetc(f)) << fire_palettes[p].file << " entry " << i;
+            EXPECT_EQ((int)e.g, fgetc(f)) << fire_palettes[p].file << " entry " << i;
+            EXPECT_EQ((int)e.b, fgetc(f)) << fire_palettes[p].file << " entry " << i;
+        }
+        fclose(f);
     }
-    fclose(f);
 
     BITMAP *first = app->db;
     app->SetScreen(320, 200, 640, 480, GFX_VESA1, 2);
@@ -172,7 +177,7 @@ TEST_F(App, InitSetScreenAndInitGraphics) {
     EXPECT_EQ(app->db->h, 122);
     for (int y = 0; y < 122; y++)
         for (int x = 0; x < 162; x++)
-            ASSERT_EQ(app->db->line[y][x], 0) << y << "," << x;
+            ASSERT_EQ((int)app->db->line[y][x], 0) << y << "," << x;
     app->Kill();
     EXPECT_EQ(app->splash.bmp, nullptr);
 }
@@ -186,8 +191,8 @@ TEST_F(App, EffectStepSeedsTheBuffer) {
     app->FX4();
     for (int x = 0; x < 8; x++) {
         int s = (int)(before.Next() % 256);
-        EXPECT_EQ(app->db->line[4][x], s);
-        EXPECT_EQ(app->line[x], s);
+        EXPECT_EQ((int)app->db->line[4][x], s);
+        EXPECT_EQ((int)app->line[x], s);
     }
     destroy_bitmap(app->db);
 }
@@ -198,8 +203,9 @@ TEST_F(App, EachRoutineRunsTheEffectOfItsKey) {
     void (FireApp::*const routines[])() = {&FireApp::FX1, &FireApp::FX2, &FireApp::FX3,
                                            &FireApp::FX4, &FireApp::FX5, &FireApp::FX6,
                                            &FireApp::FX7, &FireApp::FX8};
+    static_assert(sizeof routines / sizeof *routines == FIRE_EFFECTS, "a routine an effect");
     const int Vw = 40, Vh = 30;
-    for (int key = 1; key <= 8; key++) {
+    for (int key = 1; key <= FIRE_EFFECTS; key++) {
         std::unique_ptr<FireApp> app(new FireApp());
         app->SetScreen(Vw, Vh, 320, 200, GFX_VGA, 0);
         app->InitGraphics();
@@ -216,7 +222,9 @@ TEST_F(App, EachRoutineRunsTheEffectOfItsKey) {
         (app.get()->*routines[key - 1])();
         fire_step(fire_effect_of_key(key), FireRows{rows.data(), Vw, Vh, line, 0}, rnd);
         for (int y = 0; y < Vh + 2; y++)
-            ASSERT_EQ(0, memcmp(app->db->line[y], rows[y], Vw + 2)) << "FX" << key << " row " << y;
+            for (int x = 0; x < Vw + 2; x++)
+                ASSERT_EQ((int)app->db->line[y][x], (int)rows[y][x])
+                    << "FX" << key << " row " << y << ", column " << x;
         ::Random after = theRandom;
         EXPECT_EQ(after.Next(), rnd.Next()) << "FX" << key;
         destroy_bitmap(app->db);
@@ -253,7 +261,7 @@ TEST(Particles, SquaresFromDrawsInOrderClippedToTheBuffer) {
             bool first = x >= 2 && x <= 4 && y >= 3 && y <= 5;
             bool corner = x == 11 && y == 9;
             bool rest = x >= 5 && x <= 7 && y <= 2;
-            EXPECT_EQ(b->line[y][x], first || corner || rest ? 192 : 0) << x << "," << y;
+            EXPECT_EQ((int)b->line[y][x], first || corner || rest ? 192 : 0) << x << "," << y;
         }
     destroy_bitmap(b);
 }
@@ -295,7 +303,7 @@ class ScreenShot : public InFolder {
         ASSERT_EQ(b->h, 5);
         for (int y = 0; y < 5; y++)
             for (int x = 0; x < 7; x++)
-                EXPECT_EQ(b->line[y][x], picture->line[y][x]);
+                EXPECT_EQ((int)b->line[y][x], (int)picture->line[y][x]);
         for (int i = 0; i < 256; i++)
             EXPECT_TRUE(back[i].r == pal[i].r && back[i].g == pal[i].g && back[i].b == pal[i].b);
         destroy_bitmap(b);

@@ -73,9 +73,9 @@ void expect_palette_reads(const Bytes &b, const std::string &what) {
     RGB pal[256];
     LoadPalette(file.path.c_str(), pal);
     for (int i = 0; i < 256; i++) {
-        ASSERT_EQ(pal[i].r, b[3 * i]) << what << " entry " << i;
-        ASSERT_EQ(pal[i].g, b[3 * i + 1]) << what << " entry " << i;
-        ASSERT_EQ(pal[i].b, b[3 * i + 2]) << what << " entry " << i;
+        ASSERT_EQ((int)pal[i].r, (int)b[3 * i]) << what << " entry " << i;
+        ASSERT_EQ((int)pal[i].g, (int)b[3 * i + 1]) << what << " entry " << i;
+        ASSERT_EQ((int)pal[i].b, (int)b[3 * i + 2]) << what << " entry " << i;
     }
 }
 
@@ -93,7 +93,7 @@ void expect_picture_loads(const Bytes &b, const std::string &what) {
     EXPECT_EQ(bmp->h, int(word_at(b, 10) - word_at(b, 6) + 1)) << what;
     const unsigned char *trailer = &b[b.size() - 768];
     for (int i = 0; i < 256; i++)
-        ASSERT_EQ(pal[i].g, trailer[3 * i + 1] / 4) << what << " entry " << i;
+        ASSERT_EQ((int)pal[i].g, trailer[3 * i + 1] / 4) << what << " entry " << i;
     destroy_bitmap(bmp);
 }
 

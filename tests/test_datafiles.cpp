@@ -1,6 +1,6 @@
 // The data-file checks: broken palettes and PCX pictures built in code, the
-// refusals of files that are missing or not regular, and the seven files
-// that make_data paints, read back through the library's own loader.
+// refusals of files that are missing or not regular, and the files of the
+// program's table that make_data paints, read back through the library's own loader.
 #include "allegro_env.h"
 #include "datafiles.h"
 #include "fireapp.h"
@@ -86,8 +86,8 @@ void expect_loads(const ScratchFolder &folder, const Bytes &b, bool our_pixels) 
             ASSERT_EQ(getpixel(bmp, x, y), pixel(x, y));
     const unsigned char *trailer = &b[b.size() - 768];
     for (int i = 0; i < 256; i++) {
-        ASSERT_EQ(pal[i].r, trailer[3 * i] / 4) << "entry " << i;
-        ASSERT_EQ(pal[i].b, trailer[3 * i + 2] / 4) << "entry " << i;
+        ASSERT_EQ((int)pal[i].r, trailer[3 * i] / 4) << "entry " << i;
+        ASSERT_EQ((int)pal[i].b, trailer[3 * i + 2] / 4) << "entry " << i;
     }
     destroy_bitmap(bmp);
 }
@@ -326,19 +326,27 @@ TEST(DataFileCheck, RefusesFilesThatAreMissingOrNotRegular) {
     }
 }
 
-const char *const DATA_FILES[] = {"kindrel.pcx", "palette.pcx", "splash.pcx", "pal1.pal",
-                                  "pal2.pal",    "pal3.pal",    "pal4.pal"};
-
 std::string data_file(const char *name) {
     return std::string(KINDREL_DATA_DIR) + "/" + name;
 }
 
-TEST(GeneratedData, AllSevenFilesPassTheirChecks) {
-    for (const char *name : DATA_FILES) {
-        std::string p = data_file(name);
-        bool picture = std::string(name).find(".pcx") != std::string::npos;
-        EXPECT_EQ(picture ? picture_file_problem(p.c_str()) : palette_file_problem(p.c_str()), "")
-            << name;
+// The build paints and installs the files of the program's table, no more
+// and no fewer: its list comes from that table through a tool run when
+// CMake configures.
+TEST(GeneratedData, TheBuildsListIsTheTable) {
+    std::string table;
+    for (const char *name : data_file_names)
+        table += std::string(table.empty() ? "" : " ") + name;
+    EXPECT_EQ(std::string(KINDREL_DATA_FILES), table);
+}
+
+TEST(GeneratedData, AllFilesPassTheirChecks) {
+    for (int i = 0; i < DATA_FILE_COUNT; i++) {
+        std::string p = data_file(data_file_names[i]);
+        EXPECT_EQ(is_palette_file(i) ? palette_file_problem(p.c_str())
+                                     : picture_file_problem(p.c_str()),
+                  "")
+            << data_file_names[i];
     }
 }
 
@@ -347,7 +355,8 @@ TEST(GeneratedData, PicturesLoadWithTheirSizesAndColours) {
     struct Case {
         const char *name;
         int w, h;
-    } cases[] = {{"kindrel.pcx", 320, 200}, {"palette.pcx", 320, 200}, {"splash.pcx", 64, 64}};
+    } cases[] = {{TITLE_FILE, 320, 200}, {BACKDROP_FILE, 320, 200}, {SPRITE_FILE, 64, 64}};
+    static_assert(sizeof cases / sizeof *cases == DATA_PICTURES, "a case for each picture");
     PALETTE pal;
     for (const Case &c : cases) {
         BITMAP *bmp = load_bitmap(data_file(c.name).c_str(), pal);
@@ -359,7 +368,7 @@ TEST(GeneratedData, PicturesLoadWithTheirSizesAndColours) {
     }
 
     // The widget colours of the setup dialog come from the backdrop.
-    BITMAP *backdrop = load_bitmap(data_file("palette.pcx").c_str(), pal);
+    BITMAP *backdrop = load_bitmap(data_file(BACKDROP_FILE).c_str(), pal);
     ASSERT_TRUE(backdrop);
     destroy_bitmap(backdrop);
     const int widget[][4] = {
@@ -370,13 +379,13 @@ TEST(GeneratedData, PicturesLoadWithTheirSizesAndColours) {
         {15, 63, 63, 63} // white
     };
     for (const auto &w : widget) {
-        EXPECT_EQ(pal[w[0]].r, w[1]) << "entry " << w[0];
-        EXPECT_EQ(pal[w[0]].g, w[2]) << "entry " << w[0];
-        EXPECT_EQ(pal[w[0]].b, w[3]) << "entry " << w[0];
+        EXPECT_EQ((int)pal[w[0]].r, w[1]) << "entry " << w[0];
+        EXPECT_EQ((int)pal[w[0]].g, w[2]) << "entry " << w[0];
+        EXPECT_EQ((int)pal[w[0]].b, w[3]) << "entry " << w[0];
     }
 
     // The sprite is stamped into the fire as it is: hot values on colour 0.
-    BITMAP *sprite = load_bitmap(data_file("splash.pcx").c_str(), pal);
+    BITMAP *sprite = load_bitmap(data_file(SPRITE_FILE).c_str(), pal);
     ASSERT_TRUE(sprite);
     int hot = 0;
     for (int y = 0; y < sprite->h; y++)
@@ -393,7 +402,8 @@ TEST(GeneratedData, PicturesLoadWithTheirSizesAndColours) {
 // hotter cell is shown darker than a cooler one: a dip in brightness shows
 // as a dark band across every blended fire.
 TEST(GeneratedData, FirePalettesRunFromBlackToBright) {
-    for (const char *name : {"pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"}) {
+    for (const FirePalette &fire : fire_palettes) {
+        const char *name = fire.file;
         FILE *f = fopen(data_file(name).c_str(), "rb");
         ASSERT_TRUE(f) << name;
         unsigned char p[768];
@@ -411,6 +421,24 @@ TEST(GeneratedData, FirePalettesRunFromBlackToBright) {
     }
 }
 
+// The colours of the four palettes stay as they were painted first: a digest
+// (FNV-1a) of each file's bytes.
+TEST(GeneratedData, TheFourPalettesKeepTheirColours) {
+    const uint32_t digests[] = {0x9693722du, 0x593f1750u, 0x491cae07u, 0xa5d68d0cu};
+    for (int p = 0; p < 4; p++) {
+        FILE *f = fopen(data_file(fire_palettes[p].file).c_str(), "rb");
+        ASSERT_TRUE(f) << fire_palettes[p].file;
+        uint32_t h = 2166136261u;
+        for (int c; (c = fgetc(f)) != EOF;)
+            h = (h ^ (uint32_t)c) * 16777619u;
+        fclose(f);
+        char got[16], expected[16];
+        snprintf(got, sizeof got, "0x%08x", h);
+        snprintf(expected, sizeof expected, "0x%08x", digests[p]);
+        EXPECT_STREQ(expected, got) << fire_palettes[p].name << ", " << fire_palettes[p].file;
+    }
+}
+
 // The checks run in the current folder, as the program finds its files. A
 // bad file ends the program, so each check runs in a child of its own.
 class DataFilesInFolderDeathTest : public ::testing::Test {
@@ -419,7 +447,7 @@ class DataFilesInFolderDeathTest : public ::testing::Test {
     char old[4096];
     void SetUp() override {
         ASSERT_TRUE(getcwd(old, sizeof old));
-        for (const char *name : DATA_FILES)
+        for (const char *name : data_file_names)
             ASSERT_EQ(system(("cp '" + data_file(name) + "' '" + folder.path + "'").c_str()), 0);
         ASSERT_EQ(chdir(folder.path.c_str()), 0);
     }

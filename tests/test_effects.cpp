@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 // An effect of the table as a failing case names it.
@@ -41,6 +42,9 @@ struct Grid {
     }
     FireRows f() { return FireRows{rows.data(), Vw, Vh, line, 0}; }
     unsigned char &at(int y, int x) { return cells[y][x]; }
+    // A cell's heat as a number, as a failing check prints it.
+    int cell(int y, int x) const { return cells[y][x]; }
+    int seed(int x) const { return line[x]; }
 };
 
 typedef void (*Pass)(const FireRows &);
@@ -52,13 +56,13 @@ TEST(Seeding, SeedsAndTheWrappedSecondSeed) {
     const int seeds[] = {0, 1, 3, 4, 255, 100};
     const int second[] = {252, 253, 255, 0, 251, 96};
     for (int x = 0; x < 6; x++) {
-        EXPECT_EQ(g.line[x], seeds[x]);
-        EXPECT_EQ(g.at(3, x), seeds[x]);
-        EXPECT_EQ(g.at(2, x), second[x]);
+        EXPECT_EQ(g.seed(x), seeds[x]);
+        EXPECT_EQ(g.cell(3, x), seeds[x]);
+        EXPECT_EQ(g.cell(2, x), second[x]);
     }
     EXPECT_EQ(s.taken, 6);
     for (int y = 0; y < 5; y++) // columns Vw and Vw + 1 are never seeded
-        EXPECT_EQ(g.at(y, 6) + g.at(y, 7), 2 * 77);
+        EXPECT_EQ(g.cell(y, 6) + g.cell(y, 7), 2 * 77);
 }
 
 TEST(Seeding, FullWidthFillsTheWholeSeedLine) {
@@ -67,7 +71,7 @@ TEST(Seeding, FullWidthFillsTheWholeSeedLine) {
     for (int i = 0; i < 640; i++)
         s.draws.push_back(i);
     fire_seed(g.f(), s);
-    EXPECT_EQ(g.line[639], 639 % 256);
+    EXPECT_EQ(g.seed(639), 639 % 256);
     EXPECT_EQ(s.taken, 640);
 }
 
@@ -82,17 +86,17 @@ TEST(Rise, MovesEachColumnUpByOneRowLosingFour) {
     fire_rise(g.f());
     for (int x = 0; x <= 3; x++)
         for (int r = 0; r <= 1; r++)
-            EXPECT_EQ(g.at(r, x), std::max(0, before.at(r + 1, x) - 4)) << r << "," << x;
+            EXPECT_EQ(g.cell(r, x), std::max(0, before.cell(r + 1, x) - 4)) << r << "," << x;
     // seed 2 wraps to 254 in the second seed row, which row 2 then carries
-    EXPECT_EQ(g.at(2, 0), 250);
-    EXPECT_EQ(g.at(2, 1), 1);
-    EXPECT_EQ(g.at(3, 0), 0); // the second seed row ends as the seed minus 4, clamped
-    EXPECT_EQ(g.at(3, 2), 196);
-    EXPECT_EQ(g.at(3, 3), before.at(4, 3) - 4); // column Vw from the unseeded cell
+    EXPECT_EQ(g.cell(2, 0), 250);
+    EXPECT_EQ(g.cell(2, 1), 1);
+    EXPECT_EQ(g.cell(3, 0), 0); // the second seed row ends as the seed minus 4, clamped
+    EXPECT_EQ(g.cell(3, 2), 196);
+    EXPECT_EQ(g.cell(3, 3), before.cell(4, 3) - 4); // column Vw from the unseeded cell
     for (int y = 0; y < 6; y++)
-        EXPECT_EQ(g.at(y, 4), before.at(y, 4)); // border column untouched
+        EXPECT_EQ(g.cell(y, 4), before.cell(y, 4)); // border column untouched
     for (int x = 0; x < 5; x++)
-        EXPECT_EQ(g.at(5, x), before.at(5, x)); // border row untouched
+        EXPECT_EQ(g.cell(5, x), before.cell(5, x)); // border row untouched
 }
 
 TEST(Rise, OneRowReplacesTheSecondSeed) {
@@ -100,8 +104,8 @@ TEST(Rise, OneRowReplacesTheSecondSeed) {
     Script s{{3, 50}};
     fire_seed(g.f(), s);
     fire_rise(g.f());
-    EXPECT_EQ(g.at(0, 0), 0);
-    EXPECT_EQ(g.at(0, 1), 46);
+    EXPECT_EQ(g.cell(0, 0), 0);
+    EXPECT_EQ(g.cell(0, 1), 46);
 }
 
 // One cell of each blend, from chosen neighbours, written to (y-1, x).
@@ -111,6 +115,11 @@ struct BlendCase {
     int W, M, E, SW, S, SE;
     int expected;
 };
+
+void PrintTo(const BlendCase &c, std::ostream *os) {
+    *os << c.name << ": W " << c.W << ", M " << c.M << ", E " << c.E << ", SW " << c.SW << ", S "
+        << c.S << ", SE " << c.SE << " give " << c.expected;
+}
 
 class Blend : public testing::TestWithParam<BlendCase> {};
 
@@ -125,7 +134,7 @@ TEST_P(Blend, OneCell) {
     g.at(y + 1, x) = c.S;
     g.at(y + 1, x + 1) = c.SE;
     c.pass(g.f());
-    EXPECT_EQ(g.at(y - 1, x), c.expected);
+    EXPECT_EQ(g.cell(y - 1, x), c.expected);
 }
 
 // clang-format off
@@ -169,9 +178,9 @@ TEST_P(Range, WritesExactlyItsRange) {
                 bool inside = y <= last_row && x <= last_col;
                 bool stray = scattered && y <= last_row && x == Vw;
                 if (inside && !scattered) {
-                    EXPECT_NE(g.at(y, x), 200) << y << "," << x;
+                    EXPECT_NE(g.cell(y, x), 200) << y << "," << x;
                 } else if (!inside && !stray) {
-                    EXPECT_EQ(g.at(y, x), 200) << y << "," << x;
+                    EXPECT_EQ(g.cell(y, x), 200) << y << "," << x;
                 }
             }
     }
@@ -189,14 +198,14 @@ TEST(Blend, EdgesReadZeroOnTheLeftAndTheBorderOnTheRight) {
     for (int y = 0; y < Vh + 2; y++)
         g.at(y, Vw + 1) = 0;
     fire_t_blend(g.f());
-    EXPECT_EQ(g.at(0, 0), (0 + 100 + 100 + 100) / 4 - 1);
-    EXPECT_EQ(g.at(0, 2), 99);
-    EXPECT_EQ(g.at(0, Vw), (3 * 100) / 4 - 1);
+    EXPECT_EQ(g.cell(0, 0), (0 + 100 + 100 + 100) / 4 - 1);
+    EXPECT_EQ(g.cell(0, 2), 99);
+    EXPECT_EQ(g.cell(0, Vw), (3 * 100) / 4 - 1);
     g = Grid(Vw, Vh, 100);
     g.at(2, Vw + 1) = 250; // painted into the border column
     fire_block_blend(g.f());
-    EXPECT_EQ(g.at(1, Vw), (100 + 100 + 250 + 100 + 100 + 100) / 6 - 1);
-    EXPECT_EQ(g.at(0, Vw), (100 + 100 + 100 + 100 + 100 + 250) / 6 - 1);
+    EXPECT_EQ(g.cell(1, Vw), (100 + 100 + 250 + 100 + 100 + 100) / 6 - 1);
+    EXPECT_EQ(g.cell(0, Vw), (100 + 100 + 100 + 100 + 100 + 250) / 6 - 1);
 }
 
 // Every read sees the buffer as seeded: the pass equals computing from a copy.
@@ -213,7 +222,7 @@ TEST(Blend, ReadsBeforeWrites) {
             int w = x ? copy.at(y, x - 1) : 0, sw = x ? copy.at(y + 1, x - 1) : 0;
             int sum = w + copy.at(y, x) + copy.at(y, x + 1) + sw + copy.at(y + 1, x) +
                       copy.at(y + 1, x + 1);
-            EXPECT_EQ(g.at(y - 1, x), std::max(0, sum / 6 - 1));
+            EXPECT_EQ(g.cell(y - 1, x), std::max(0, sum / 6 - 1));
         }
 }
 
@@ -237,25 +246,25 @@ TEST(Scatter, LastWriteToACellStays) {
     fire_scatter_blend(g.f(), s);
     EXPECT_EQ(s.taken, Vw);
     auto v = [](int x) { return 20 * x + 10 - 1; };
-    EXPECT_EQ(g.at(0, 0), v(0));
-    EXPECT_EQ(g.at(0, 1), v(2)); // from 2 with j = -1 after 0 stayed in 0
-    EXPECT_EQ(g.at(0, 2), v(1)); // from 1 with j = +1
-    EXPECT_EQ(g.at(0, 3), v(3));
-    EXPECT_EQ(g.at(0, 4), 9);    // no write reached it
-    EXPECT_EQ(g.at(0, 5), v(6)); // 4 (+1), then 5 (0), then 6 (-1): the last stays
-    EXPECT_EQ(g.at(0, 6), 9);
-    EXPECT_EQ(g.at(0, 7), 9);
-    EXPECT_EQ(g.at(0, 8), v(7)); // column Vw from the last source column
-    EXPECT_EQ(g.at(0, 9), 9);
+    EXPECT_EQ(g.cell(0, 0), v(0));
+    EXPECT_EQ(g.cell(0, 1), v(2)); // from 2 with j = -1 after 0 stayed in 0
+    EXPECT_EQ(g.cell(0, 2), v(1)); // from 1 with j = +1
+    EXPECT_EQ(g.cell(0, 3), v(3));
+    EXPECT_EQ(g.cell(0, 4), 9);    // no write reached it
+    EXPECT_EQ(g.cell(0, 5), v(6)); // 4 (+1), then 5 (0), then 6 (-1): the last stays
+    EXPECT_EQ(g.cell(0, 6), 9);
+    EXPECT_EQ(g.cell(0, 7), 9);
+    EXPECT_EQ(g.cell(0, 8), v(7)); // column Vw from the last source column
+    EXPECT_EQ(g.cell(0, 9), 9);
 }
 
 TEST(Scatter, WriteLeftOfColumnZeroIsDropped) {
     Grid g(1, 3, 7);
     Script s{{0, 0}};
     fire_scatter_rise(g.f(), s);
-    EXPECT_EQ(g.at(0, 0), 7);
-    EXPECT_EQ(g.at(1, 0), 7);
-    EXPECT_EQ(g.at(0, 1), 7);
+    EXPECT_EQ(g.cell(0, 0), 7);
+    EXPECT_EQ(g.cell(1, 0), 7);
+    EXPECT_EQ(g.cell(0, 1), 7);
 }
 
 // The lowest shown row from the second seed row and the seed row, for a
@@ -279,9 +288,9 @@ TEST(ShortRange, LowestShownRowFromTheSeeds) {
         fire_scatter_rise(b.f(), sb);
         fire_seed(p.f(), sp);
         fire_pair_blend(p.f());
-        EXPECT_EQ(a.at(1, 0), c.scatter_blend) << c.name;
-        EXPECT_EQ(b.at(1, 0), c.scatter_rise) << c.name;
-        EXPECT_EQ(p.at(1, 0), c.pair) << c.name;
+        EXPECT_EQ(a.cell(1, 0), c.scatter_blend) << c.name;
+        EXPECT_EQ(b.cell(1, 0), c.scatter_rise) << c.name;
+        EXPECT_EQ(p.cell(1, 0), c.pair) << c.name;
         EXPECT_EQ(sa.taken, 3) << c.name; // one seed, then one draw per source cell
     }
 }
@@ -294,7 +303,18 @@ TEST(ShortRange, OneRowPassDoesNothing) {
     EXPECT_EQ(s.taken, 0);
     for (int y = 0; y < 3; y++)
         for (int x = 0; x < 5; x++)
-            EXPECT_EQ(g.at(y, x), 42);
+            EXPECT_EQ(g.cell(y, x), 42);
+}
+
+// The first column where a row changed, with its cell before and after, or
+// "" where none did.
+std::string row_change(const std::vector<unsigned char> &before,
+                       const std::vector<unsigned char> &after) {
+    for (size_t x = 0; x < before.size(); x++)
+        if (before[x] != after[x])
+            return "column " + std::to_string(x) + ": " + std::to_string(before[x]) +
+                   " before the step, " + std::to_string(after[x]) + " after";
+    return "";
 }
 
 // The frame loop draws only from the first row that a step can have made
@@ -318,7 +338,7 @@ TEST(HotRow, TrackedOverStepsOfEveryEffect) {
                 hot = fire_hot_after_step(g.f(), was);
                 ASSERT_EQ(hot, fire_first_hot_row(g.f(), 0)) << e.name << " " << block_row;
                 for (int y = 0; y < std::min(was, hot); y++)
-                    ASSERT_EQ(g.cells[y], before[y]) << e.name << " row " << y;
+                    ASSERT_EQ(row_change(before[y], g.cells[y]), "") << e.name << " row " << y;
             }
         }
 }

@@ -5,6 +5,7 @@
 #include "fire_paths.h"
 #include "fire_reference.h"
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <random>
 #include <sanitizer/asan_interface.h> // poisoning is a no-op without the sanitizer
 #include <sstream>
@@ -66,19 +67,20 @@ struct Grid {
     }
 };
 
-// The first cell where two grids differ, or "" where none does.
-std::string first_difference(const Grid &a, const Grid &b) {
-    for (int y = 0; y < a.Vh + 2; y++)
-        for (int x = 0; x < a.Vw + 2; x++)
-            if (a.rows[y][x] != b.rows[y][x]) {
-                std::ostringstream s;
-                s << "cell (" << y << ", " << x << "): " << (int)a.rows[y][x] << " against "
-                  << (int)b.rows[y][x];
-                return s.str();
-            }
-    for (int x = 0; x < a.Vw; x++)
-        if (a.line[x] != b.line[x]) return "seed line entry " + std::to_string(x);
-    return "";
+// The first cell where a kernel's grid differs from the plain loops', with
+// both values, or "" where none does.
+std::string first_difference(const Grid &got, const Grid &expected) {
+    std::ostringstream s;
+    for (int y = 0; y < got.Vh + 2 && s.str().empty(); y++)
+        for (int x = 0; x < got.Vw + 2 && s.str().empty(); x++)
+            if (got.rows[y][x] != expected.rows[y][x])
+                s << "row " << y << ", column " << x << ": got " << (int)got.rows[y][x]
+                  << ", expected " << (int)expected.rows[y][x];
+    for (int x = 0; x < got.Vw && s.str().empty(); x++)
+        if (got.line[x] != expected.line[x])
+            s << "seed line entry " << x << ": got " << (int)got.line[x] << ", expected "
+              << (int)expected.line[x];
+    return s.str();
 }
 
 // The first of the next 40 draws where the two sources differ, or -1; drawn
@@ -93,6 +95,14 @@ int first_different_draw(const Random &fast, const ref::Ring &plain) {
 
 const char *const path_names[] = {"portable", "sse2", "avx2"};
 
+} // namespace
+
+void PrintTo(FirePath path, std::ostream *os) {
+    *os << path_names[path] << " path";
+}
+
+namespace {
+
 class FastKernels : public testing::TestWithParam<FirePath> {
   protected:
     void SetUp() override {
@@ -101,6 +111,12 @@ class FastKernels : public testing::TestWithParam<FirePath> {
     }
     void TearDown() override {
         if (!fire_use_path(FIRE_AVX2) && !fire_use_path(FIRE_SSE2)) fire_use_path(FIRE_PORTABLE);
+    }
+
+    // The path, the effect and the grid, as a failure names them.
+    std::string Case(const FireEffect &e, int w, int h) {
+        return std::string(path_names[GetParam()]) + " path, F" + std::to_string(e.key) + " " +
+               e.name + ", " + std::to_string(w) + " x " + std::to_string(h);
     }
 
     // Runs every effect for some frames on a w by h grid, both ways from the
@@ -119,9 +135,9 @@ class FastKernels : public testing::TestWithParam<FirePath> {
                 fire_step(e, fast.f(), rf);
                 ref::step(e, plain.f(), rp);
                 ASSERT_EQ(first_difference(fast, plain), "")
-                    << e.name << " at " << w << " x " << h << ", frame " << frame;
+                    << Case(e, w, h) << ", frame " << frame;
                 ASSERT_EQ(first_different_draw(rf, rp), -1)
-                    << "draws differ after " << e.name << " at " << w << " x " << h;
+                    << "draws differ after " << Case(e, w, h) << ", frame " << frame;
                 std::mt19937 paint(frame);
                 fast.paint_borders(paint);
                 paint.seed(frame);
@@ -183,9 +199,9 @@ TEST_P(FastKernels, StepsBelowTheColdRows) {
                 ref::step(e, plain.f(), rp);
                 hot = fire_hot_after_step(fast.f(), hot);
                 ASSERT_EQ(first_difference(fast, plain), "")
-                    << e.name << " at " << w << " x " << h << ", frame " << frame;
+                    << Case(e, w, h) << ", frame " << frame;
                 ASSERT_EQ(first_different_draw(rf, rp), -1)
-                    << "draws differ after " << e.name << " at " << w << " x " << h;
+                    << "draws differ after " << Case(e, w, h) << ", frame " << frame;
             }
         }
 }
@@ -219,8 +235,15 @@ TEST_P(FastKernels, ScatterCodesAreTheResiduesOfTheDraws) {
     for (size_t k = 0; k < words.size(); k += FIRE_MAX_WIDTH) {
         p.codes(&words[k], code, FIRE_MAX_WIDTH);
         for (int x = 0; x < FIRE_MAX_WIDTH; x++)
-            ASSERT_EQ(code[x], scatter_code(draws[k + x] % 3)) << "draw " << draws[k + x];
+            ASSERT_EQ((int)code[x], (int)scatter_code(draws[k + x] % 3))
+                << path_names[GetParam()] << " path, draw " << draws[k + x];
     }
+}
+
+std::string hex(uint64_t v) {
+    std::ostringstream s;
+    s << "0x" << std::hex << std::setw(16) << std::setfill('0') << v;
+    return s.str();
 }
 
 // A digest (FNV-1a) of the cells, the seed line and the next draws.
@@ -247,7 +270,7 @@ TEST(Effects, EachGivesItsKnownDigest) {
         {7, 0xb5d94457993eb004ull}, {8, 0x2e3ed26897cc3002ull},
     };
     static const int sizes[][3] = {{320, 200, 4}, {41, 9, 12}}; // w, h, frames
-    ASSERT_EQ(sizeof expected / sizeof expected[0], (size_t)FIRE_EFFECTS);
+    static_assert(sizeof expected / sizeof expected[0] == FIRE_EFFECTS, "a digest an effect");
     for (auto &c : expected) {
         const FireEffect &e = fire_effect_of_key(c.key);
         Digest d;
@@ -267,8 +290,9 @@ TEST(Effects, EachGivesItsKnownDigest) {
             for (int k = 0; k < 8; k++)
                 d.add_draw(rnd.Next());
         }
-        EXPECT_EQ(d.h, c.digest) << "F" << e.key << ", " << e.name << ", now gives 0x" << std::hex
-                                 << d.h << " (the value to put here after a deliberate change)";
+        std::string expected = hex(c.digest), got = hex(d.h);
+        EXPECT_EQ(expected, got) << "F" << e.key << " " << e.name
+                                 << " (after a deliberate change, put the new value in the table)";
     }
 }
 

@@ -1,15 +1,13 @@
 """The pacing script's figures from made-up frame logs, without a display:
 which frames a window counts, the rate, the percentiles, a mode's verdict
-and the tables' ranges and medians. Usage: test_pace.py"""
+and the tables' ranges and medians. Usage, from the checkout: python3 -m
+tests.test_pace"""
 
 import contextlib
 import io
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "bench"))
-import pace  # noqa: E402
+from bench import pace
 
 MS = 1000000  # ns
 

@@ -28,7 +28,7 @@ WriteTarget target(const ScratchFolder &folder, const std::string &name) {
     WriteTarget t;
     t.path = folder.file(name);
     t.folder = folder.path;
-    t.exists = lstat(t.path.c_str(), &t.st) == 0;
+    hold_target(t);
     return t;
 }
 
@@ -112,6 +112,42 @@ TEST(SafeWrite, RefusesAFileReplacedAfterTheCheck) {
             EXPECT_EQ(folder.read("precious.pcx"), "precious") << label;
             EXPECT_EQ(folder.read("shot.pcx"), by_link ? "precious" : "swapped in") << label;
             EXPECT_EQ(folder.names().size(), two_links ? 3u : 2u) << label << ": a file is left";
+        }
+}
+
+// The checked file removed, or something else made at its name, while the
+// user is asked. A file made right after a removal may get the removed one's
+// inode number (ext4 gives it), which the held file keeps from happening.
+TEST(SafeWrite, TellsARemovedFileFromAReplacedOne) {
+    // clang-format off
+    const struct {
+        const char *change;
+        const char *then;  // shell commands run in the folder
+        int result;
+        const char *left;  // test(1) of what is at the name afterwards
+    } cases[] = {
+        // change            commands                           result          left
+        {"removed",          "rm shot.pcx",                     WRITE_REMOVED,  "! -e shot.pcx"},
+        {"made anew",        "rm shot.pcx; printf x >shot.pcx", WRITE_SWAPPED,  "-s shot.pcx"},
+        {"made a folder",    "rm shot.pcx; mkdir shot.pcx",     WRITE_SWAPPED,  "-d shot.pcx"},
+        {"made a FIFO",      "rm shot.pcx; mkfifo shot.pcx",    WRITE_SWAPPED,  "-p shot.pcx"},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        for (bool two_links : {false, true}) {
+            std::string label = std::string(c.change) + (two_links ? ", two links" : ", one link");
+            ScratchFolder folder;
+            folder.write("shot.pcx", "old");
+            if (two_links) {
+                ASSERT_EQ(link(folder.file("shot.pcx").c_str(), folder.file("other").c_str()), 0);
+            }
+            WriteTarget t = target(folder, "shot.pcx");
+            std::string in = "cd " + folder.path + " && ";
+            ASSERT_EQ(system((in + c.then).c_str()), 0) << label;
+            EXPECT_EQ(write_file_safely(t, NEW), c.result) << label;
+            EXPECT_EQ(system((in + "test " + c.left).c_str()), 0) << label;
+            EXPECT_EQ(folder.names().size(), (c.left[0] == '!' ? 0u : 1u) + two_links)
+                << label << ": a file is left";
         }
 }
 

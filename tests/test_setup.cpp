@@ -5,6 +5,7 @@
 #include "fireapp.h"
 #include "setup.h"
 #include "zov.h"
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string.h>
@@ -119,18 +120,19 @@ TEST_F(Setup, TableStartsWith320x200FuryAndTheTwoSizes) {
         EXPECT_TRUE(myDialog[i].proc != NULL) << "row " << i;
 
     const char *modes[] = {"160x120", "320x200", "320x240", "320x400", "640x480"};
+    static_assert(sizeof modes / sizeof *modes == SETUP_MODE_COUNT, "a name for each mode row");
     for (int i = 0; i < SETUP_MODE_COUNT; i++) {
         const DIALOG &d = myDialog[SETUP_MODE_FIRST + i];
         EXPECT_STREQ(modes[i], (const char *)d.dp);
         EXPECT_EQ(1, d.d1);
         EXPECT_EQ(SETUP_MODE_FIRST + i == 6, (d.flags & D_SELECTED) != 0) << modes[i];
     }
-    const char *palettes[] = {"Fury", "Toxic", "Ice", "Groovy"};
-    for (int i = 0; i < SETUP_PALETTE_COUNT; i++) {
-        const DIALOG &d = myDialog[SETUP_PALETTE_FIRST + i];
-        EXPECT_STREQ(palettes[i], (const char *)d.dp);
-        EXPECT_EQ(2, d.d1);
-        EXPECT_EQ(i == 0, (d.flags & D_SELECTED) != 0) << palettes[i];
+    for (const FirePalette &p : fire_palettes) {
+        const DIALOG &d = myDialog[p.row];
+        EXPECT_EQ(zov_radio_proc, d.proc) << p.name;
+        EXPECT_STREQ(p.name, (const char *)d.dp);
+        EXPECT_EQ(2, d.d1) << p.name;
+        EXPECT_EQ(p.key == 1, (d.flags & D_SELECTED) != 0) << p.name;
     }
 
     const char start_width[10] = "320", start_height[10] = "200";
@@ -151,6 +153,137 @@ TEST_F(Setup, TableStartsWith320x200FuryAndTheTwoSizes) {
     EXPECT_EQ('x', exit_row.key);
     EXPECT_STREQ("E&xit", (const char *)exit_row.dp);
     EXPECT_EQ(zov_clear_proc, myDialog[SETUP_CLEAR].proc);
+}
+
+// Where a row draws: the box around every pixel it paints when drawn alone,
+// on paper of a colour no widget uses, larger than the screen, so that a row
+// drawn past the screen's edge shows. Empty (x1 > x2) when it paints nothing.
+struct Extent {
+    int x1, y1, x2, y2;
+    bool inside(const Extent &o, int margin) const {
+        return x1 >= o.x1 + margin && y1 >= o.y1 + margin && x2 <= o.x2 - margin &&
+               y2 <= o.y2 - margin;
+    }
+    bool meets(const Extent &o) const {
+        return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Extent &e) {
+    return os << "(" << e.x1 << ", " << e.y1 << ")-(" << e.x2 << ", " << e.y2 << ")";
+}
+
+// The pixels a row paints when drawn alone, as (x, y).
+std::vector<std::pair<int, int>> painted(int row) {
+    const int PAPER = 99;
+    BITMAP *old_screen = screen;
+    screen = create_bitmap(640, 400);
+    clear_to_color(screen, PAPER);
+    DIALOG d = myDialog[row];
+    d.proc(MSG_DRAW, &d, 0);
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++)
+            if (getpixel(screen, x, y) != PAPER) pixels.push_back({x, y});
+    destroy_bitmap(screen);
+    screen = old_screen;
+    return pixels;
+}
+
+Extent drawn_extent(int row) {
+    Extent e = {640, 400, -1, -1};
+    for (auto [x, y] : painted(row))
+        e = {std::min(e.x1, x), std::min(e.y1, y), std::max(e.x2, x), std::max(e.y2, y)};
+    return e;
+}
+
+bool is_box(int row) {
+    return myDialog[row].proc == zov_box_proc || myDialog[row].proc == zov_shadow_box_proc;
+}
+
+// The dialog's layout as drawn: every row on the 320x200 screen; no two of
+// the radio buttons, fields, labels, headings and the button paint over each
+// other; each of them lies on a box wholly, inside its frame, or off it; and
+// boxes nest or stand apart. The radio buttons' mouse areas may overlap (the
+// later row takes the click there), what they paint may not.
+TEST_F(Setup, RowsDoNotOverlapAndTheBoxesHoldThem) {
+    const Extent screen_area = {0, 0, 319, 199};
+    const int FRAME = 2; // the frame lines of a box, which its rows stay off
+    std::vector<Extent> drawn(SETUP_END);
+    for (int i = SETUP_CLEAR + 1; i < SETUP_END; i++) {
+        drawn[i] = drawn_extent(i);
+        EXPECT_LE(drawn[i].x1, drawn[i].x2) << "row " << i << " draws nothing";
+        EXPECT_TRUE(drawn[i].inside(screen_area, 0)) << "row " << i << " at " << drawn[i];
+    }
+    for (int i = SETUP_CLEAR + 1; i < SETUP_END; i++)
+        for (int j = i + 1; j < SETUP_END; j++) {
+            const Extent &a = drawn[i], &b = drawn[j];
+            if (!a.meets(b)) continue;
+            if (!is_box(i) && !is_box(j))
+                ADD_FAILURE() << "rows " << i << " and " << j << " overlap: " << a << " and " << b;
+            else if (is_box(i) && !is_box(j))
+                EXPECT_TRUE(b.inside(a, FRAME)) << "row " << j << " at " << b << " is on box row "
+                                                << i << " at " << a << " but not inside it";
+            else if (!is_box(i) && is_box(j))
+                ADD_FAILURE() << "box row " << j << " covers row " << i << ", drawn before it";
+            else
+                EXPECT_TRUE(b.inside(a, FRAME) || a.inside(b, FRAME))
+                    << "boxes " << i << " at " << a << " and " << j << " at " << b << " cut";
+        }
+}
+
+// The row that the dialog manager gives a click at (x, y): the last whose
+// area holds it, whatever its kind; -1 for none.
+int row_clicked(int x, int y) {
+    int found = -1;
+    for (int i = 0; i < SETUP_END; i++) {
+        const DIALOG &d = myDialog[i];
+        if (x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h) found = i;
+    }
+    return found;
+}
+
+// A click on what a button, a radio button or a field shows, within its own
+// area, reaches that row: no row later in the table lies over it, as a box
+// or a label put after its controls would, taking their clicks.
+TEST_F(Setup, ClicksOnAControlReachIt) {
+    for (int i = SETUP_CLEAR + 1; i < SETUP_END; i++) {
+        const DIALOG &d = myDialog[i];
+        if (d.proc != zov_button_proc && d.proc != zov_radio_proc && d.proc != d_edit_proc)
+            continue;
+        int reached = 0;
+        for (auto [x, y] : painted(i)) {
+            if (x < d.x || x >= d.x + d.w || y < d.y || y >= d.y + d.h) continue;
+            int got = row_clicked(x, y);
+            if (got != i) {
+                ADD_FAILURE() << "a click at (" << x << ", " << y << ") on row " << i
+                              << " goes to row " << got;
+                break;
+            }
+            reached++;
+        }
+        EXPECT_GT(reached, 0) << "row " << i << " shows nothing inside its own area";
+    }
+}
+
+// The four palettes as the program has always had them; more may follow.
+TEST(FirePalettes, TheFourFirstAsTheyWere) {
+    // clang-format off
+    const FirePalette four[] = {
+        // key  name      file        row
+        {1,     "Fury",   "pal1.pal", 18},
+        {2,     "Toxic",  "pal2.pal", 19},
+        {3,     "Ice",    "pal3.pal", 20},
+        {4,     "Groovy", "pal4.pal", 21},
+    };
+    // clang-format on
+    static_assert(FIRE_PALETTES >= 4, "the four palettes stay");
+    for (int p = 0; p < 4; p++) {
+        EXPECT_EQ(four[p].key, fire_palettes[p].key) << p;
+        EXPECT_STREQ(four[p].name, fire_palettes[p].name) << p;
+        EXPECT_STREQ(four[p].file, fire_palettes[p].file) << p;
+        EXPECT_EQ(four[p].row, fire_palettes[p].row) << p;
+    }
 }
 
 TEST_F(Setup, EditFieldsTakeThreeCharacters) {
@@ -193,6 +326,10 @@ struct NumberCase {
     int value;
 };
 
+void PrintTo(const NumberCase &c, std::ostream *os) {
+    *os << '"' << c.text << "\" reads as " << c.value;
+}
+
 class Number : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(Number, AutomaticBase) {
@@ -214,6 +351,13 @@ struct PassCase {
     std::vector<std::string> alerts; // in the order shown
     int s_w, s_h, driver;
 };
+
+void PrintTo(const PassCase &c, std::ostream *os) {
+    *os << "row " << c.mode_row << ", width \"" << c.w << "\", height \"" << c.h << "\": " << c.s_w
+        << " x " << c.s_h << ", driver 0x" << std::hex << c.driver << std::dec;
+    for (const std::string &a : c.alerts)
+        *os << ", " << a;
+}
 
 class Pass : public Setup, public ::testing::WithParamInterface<PassCase> {};
 
@@ -274,11 +418,11 @@ TEST_F(Setup, AlertTextsAndButton) {
 }
 
 TEST_F(Setup, PaletteRowsGiveTheirIndex) {
-    for (int i = 0; i < SETUP_PALETTE_COUNT; i++) {
-        choose_palette(SETUP_PALETTE_FIRST + i);
+    for (int p = 0; p < FIRE_PALETTES; p++) {
+        choose_palette(fire_palettes[p].row);
         SetupChoice choice = {};
         setup_read_choice(&choice);
-        EXPECT_EQ(i, choice.pal);
+        EXPECT_EQ(p, choice.pal) << fire_palettes[p].name;
     }
 }
 
@@ -295,7 +439,7 @@ TEST_F(Setup, WrongSizesBringBothAlertsThenTheDialogAgain) {
                 [before] {
                     EXPECT_EQ(before, app_settings()); // nothing handed over yet
                     type("160", "120");
-                    choose_palette(21);
+                    choose_palette(fire_palettes[3].row);
                 }};
     setup_choose();
     EXPECT_EQ((std::vector<std::string>{"dialog", "Invalid width", "Invalid height", "dialog"}),
@@ -306,7 +450,7 @@ TEST_F(Setup, WrongSizesBringBothAlertsThenTheDialogAgain) {
 TEST_F(Setup, ReopenedSetupHandsOverTheValuesAcceptedLast) {
     showings = {[] {
         choose_mode(9);
-        choose_palette(20);
+        choose_palette(fire_palettes[2].row);
         type("500", "400");
     }};
     setup_choose();

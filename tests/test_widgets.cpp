@@ -139,6 +139,10 @@ struct BoxCase {
     bool raised;
 };
 
+void PrintTo(const BoxCase &c, std::ostream *os) {
+    *os << "d1 " << c.d1 << (c.raised ? ", raised" : ", sunken");
+}
+
 class BoxLook : public Widgets, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoxLook, FrameCoversOneMoreThanWidthAndHeight) {
@@ -282,6 +286,10 @@ struct FocusCase {
     std::vector<std::string> picture;
 };
 
+void PrintTo(const FocusCase &c, std::ostream *os) {
+    *os << c.name << ": (" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ")";
+}
+
 class FocusRect : public Widgets, public ::testing::WithParamInterface<FocusCase> {};
 
 TEST_P(FocusRect, CheckerboardFromTheFirstCorner) {
@@ -315,6 +323,11 @@ struct ButtonLook {
     int face, text;
     bool focus_shown;
 };
+
+void PrintTo(const ButtonLook &c, std::ostream *os) {
+    *os << c.name << ": flags " << c.flags << ", face " << c.face << ", text " << c.text
+        << (c.focus_shown ? ", focus shown" : "");
+}
 
 class ButtonDraw : public Widgets, public ::testing::WithParamInterface<ButtonLook> {};
 
@@ -396,6 +409,14 @@ struct ClickCase {
     int face_after; // the face pixel at the end; PAPER when nothing was drawn
 };
 
+void PrintTo(const ClickCase &c, std::ostream *os) {
+    *os << c.name << ": flags " << c.flags << ", held at";
+    for (const auto &at : c.path)
+        *os << " (" << at.first << ", " << at.second << ")";
+    *os << "; gives " << c.result << (c.selected_after ? ", selected" : ", not selected")
+        << ", face " << c.face_after;
+}
+
 class ButtonClick : public Widgets, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ButtonClick, TracksTheMouseUntilReleased) {
@@ -469,6 +490,10 @@ struct RadioLook {
     const char *name;
     int d2, flags;
 };
+
+void PrintTo(const RadioLook &c, std::ostream *os) {
+    *os << c.name << ": d2 " << c.d2 << ", flags " << c.flags;
+}
 
 class RadioDraw : public Widgets, public ::testing::WithParamInterface<RadioLook> {};
 

@@ -1,7 +1,8 @@
-// make_data: paints Kindrel's seven data files into the folder it is given
+// make_data: paints Kindrel's data files into the folder it is given
 // (make_data DIR), so that every picture and palette the program reads is
-// made here by our own code: four raw fire palettes, the title picture, the
-// setup backdrop and the F11 sprite; and the desktop icon, kindrel.png.
+// made here by our own code: the raw fire palettes of their table, the title
+// picture, the setup backdrop and the F11 sprite; and the desktop icon, kindrel.png.
+#include "../src/app/datafiles.h"
 #include "../src/app/paint.h"
 #include "../src/app/version.h"
 #include <allegro.h>
@@ -81,6 +82,21 @@ const Stop groovy[] = {
     {255, 63, 63, 60}, // white
 };
 // clang-format on
+
+void paint_toxic(RGB *pal) {
+    ramp(pal, toxic);
+}
+void paint_ice(RGB *pal) {
+    ramp(pal, ice);
+}
+void paint_groovy(RGB *pal) {
+    ramp(pal, groovy);
+}
+
+// The colours of each fire palette, in the order of their table.
+void (*const palette_painters[])(RGB *) = {paint_fury, paint_toxic, paint_ice, paint_groovy};
+static_assert(sizeof palette_painters / sizeof *palette_painters == FIRE_PALETTES,
+              "a painter for each row of the table of fire palettes");
 
 void write_palette(const char *name, const RGB *pal) {
     unsigned char raw[768];
@@ -234,7 +250,7 @@ void paint_title() {
                 putpixel(bmp, x, y, 0);
         }
 
-    write_picture("kindrel.pcx", bmp, pal);
+    write_picture(TITLE_FILE, bmp, pal);
     destroy_bitmap(bmp);
 }
 
@@ -279,7 +295,7 @@ void paint_backdrop() {
     BITMAP *bmp = create_bitmap_ex(8, 320, 200);
     if (!bmp) fail("out of memory");
     clear_to_color(bmp, 255);
-    write_picture("palette.pcx", bmp, pal);
+    write_picture(BACKDROP_FILE, bmp, pal);
     destroy_bitmap(bmp);
 }
 
@@ -322,7 +338,7 @@ void paint_sprite() {
                 c = 255 - (int)(fabsf(d - 29.5f) * 40.0f) - (int)((dy + mid) * 0.8f);
             if (c) putpixel(bmp, x, y, c < 128 ? 128 : c);
         }
-    write_picture("splash.pcx", bmp, pal);
+    write_picture(SPRITE_FILE, bmp, pal);
     destroy_bitmap(bmp);
 }
 
@@ -408,15 +424,11 @@ int main(int argc, char **argv) {
     dir = argv[1];
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) fail("cannot start the library");
 
-    RGB pal[256];
-    paint_fury(pal);
-    write_palette("pal1.pal", pal);
-    ramp(pal, toxic);
-    write_palette("pal2.pal", pal);
-    ramp(pal, ice);
-    write_palette("pal3.pal", pal);
-    ramp(pal, groovy);
-    write_palette("pal4.pal", pal);
+    for (int p = 0; p < FIRE_PALETTES; p++) {
+        RGB pal[256];
+        palette_painters[p](pal);
+        write_palette(fire_palettes[p].file, pal);
+    }
 
     paint_title();
     paint_backdrop();

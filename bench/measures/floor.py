@@ -7,7 +7,7 @@ one it does to all. Each round measures every program's CPU over the same
 seconds (the run time of all its threads, from schedstat) and divides it by
 the frames each presented (Kindrel's frame log) or sent (the floor).
 
-    python3 bench/measures/floor.py BUILD/bin/kindrel [--other OLD/bin/kindrel]
+    python3 -m bench.measures.floor BUILD/bin/kindrel [--other OLD/bin/kindrel]
 
 or, from the pacing script: add_arguments(parser), then run(args)."""
 
@@ -16,14 +16,10 @@ import os
 import shutil
 import statistics
 import subprocess
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, "tests", "e2e"))
-sys.path.insert(0, os.path.join(HERE, os.pardir))
-import kindrel_e2e as e2e  # noqa: E402
-from pace import process_ns  # noqa: E402
+from bench.pace import process_ns, span
+from tests.e2e import kindrel_e2e as e2e
 
 HZ_480 = 25175000 / (800 * 525)  # the 480-line VGA timing, 59.94 Hz
 # Cells of the setup dialog: the 640x480 radio button, the two size fields
@@ -143,11 +139,6 @@ def measure(args):
             floor.kill()
             floor.wait()
     return results
-
-
-def span(values, fmt):
-    lo, hi = fmt % min(values), fmt % max(values)
-    return lo if lo == hi else "%s–%s" % (lo, hi)
 
 
 def table(results):

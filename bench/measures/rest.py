@@ -9,7 +9,7 @@ measured at rest, then with a key held through XTest, which the X server
 repeats 25 times a second. With another build, both are measured in turn on
 one X server.
 
-    python3 bench/measures/rest.py BUILD/bin/kindrel [--other OLD/bin/kindrel]
+    python3 -m bench.measures.rest BUILD/bin/kindrel [--other OLD/bin/kindrel]
 
 or, from the pacing script: add_arguments(parser), then run(args)."""
 
@@ -20,14 +20,14 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, "tests", "e2e"))
-import kindrel_e2e as e2e  # noqa: E402
-from test_no_new_threads import Clones, held_repeating  # noqa: E402
+from bench.measures.floor import standalone
+from bench.pace import process_ns, span, threads_now
+from tests.e2e import kindrel_e2e as e2e
 
-sys.path.insert(0, HERE)
-from floor import span, standalone  # noqa: E402
-from pace import process_ns, threads_now  # noqa: E402
+# The e2e tests import the harness by its own name, from their folder.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                "tests", "e2e"))
+from test_no_new_threads import Clones, held_repeating  # noqa: E402
 
 GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop

@@ -58,9 +58,12 @@ std::string header_problem(const unsigned char *h, size_t size, unsigned &width,
 
 } // namespace
 
-// Opened without blocking, so that a FIFO is refused instead of waited on.
+// Opened without blocking, so that a FIFO is refused instead of waited on,
+// and never as the controlling terminal: a program without one (started by
+// setsid) would take a terminal linked at a data file's name as its own, and
+// a ^C typed there would end it.
 std::string read_data_file(const char *filename, std::vector<unsigned char> &bytes) {
-    int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? "no such file" : strerror(errno);
     std::string why;
     struct stat st;

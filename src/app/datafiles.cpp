@@ -1,8 +1,9 @@
-// Where the seven data files are read from (the current folder, else the
+// Where the data files are read from (the current folder, else the
 // installed data folder), the check of all of them at start, and the one way
 // out when one is bad.
 #include "datafiles.h"
-#include "i_ending.h"
+#include "i_display_lost.h"
+#include "i_program_path.h"
 
 #include <allegro.h>
 #include <assert.h>
@@ -12,10 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-const char *const data_file_names[DATA_FILE_COUNT] = {
-    "kindrel.pcx", "palette.pcx", "splash.pcx", "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal",
-};
-
 namespace {
 
 // Anything of that name counts as there, even a broken link or a folder, so
@@ -24,15 +21,6 @@ namespace {
 bool is_there(const std::string &path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
-}
-
-// The running program's own path, as the kernel knows it.
-std::string running_program() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    buf[n] = 0;
-    return buf;
 }
 
 std::string current_folder() {
@@ -61,7 +49,7 @@ std::string data_file_path(const char *name, const std::string &program) {
 }
 
 std::string data_file_path(const char *name) {
-    return data_file_path(name, running_program());
+    return data_file_path(name, i_program_path());
 }
 
 namespace {
@@ -88,7 +76,7 @@ bool is_data_file_place(const char *path, const std::string &program) {
 }
 
 bool is_data_file_place(const char *path) {
-    return is_data_file_place(path, running_program());
+    return is_data_file_place(path, i_program_path());
 }
 
 bool is_data_file_itself(const struct stat &st, const std::string &program) {
@@ -107,7 +95,7 @@ bool is_data_file_itself(const struct stat &st, const std::string &program) {
 }
 
 bool is_data_file_itself(const struct stat &st) {
-    return is_data_file_itself(st, running_program());
+    return is_data_file_itself(st, i_program_path());
 }
 
 std::string data_file_missing(const std::string &program) {
@@ -119,13 +107,13 @@ std::string data_file_missing(const std::string &program) {
 // A file in neither place is named by its bare name, one found is named by
 // the path it was read from.
 void check_data_files() {
-    std::string program = running_program();
-    for (const char *name : data_file_names) {
-        bool palette = strstr(name, ".pal") != NULL;
+    std::string program = i_program_path();
+    for (int i = 0; i < DATA_FILE_COUNT; i++) {
+        const char *name = data_file_names[i];
         std::string path = data_file_path(name, program);
         if (path == name && !is_there(name)) fail_data_file(name, data_file_missing(program));
-        std::string why =
-            palette ? palette_file_problem(path.c_str()) : picture_file_problem(path.c_str());
+        std::string why = is_palette_file(i) ? palette_file_problem(path.c_str())
+                                             : picture_file_problem(path.c_str());
         if (!why.empty()) fail_data_file(path.c_str(), why);
     }
 }

@@ -1,16 +1,36 @@
-// The seven data files: where each is read from, whether a path is one of
-// them, and their check at start, which ends the program on a bad one.
+// The data files: their names, where each is read from, whether a path is
+// one of them, and their check at start, which ends the program on a bad one.
 #ifndef KINDREL_DATAFILES_H
 #define KINDREL_DATAFILES_H
 
 #include "datafile_checks.h"
+#include "fire_palettes.h"
 
+#include <array>
 #include <string>
 #include <sys/stat.h>
 
-// The seven data files by name, in the order they are checked.
-enum { DATA_FILE_COUNT = 7 };
-extern const char *const data_file_names[DATA_FILE_COUNT];
+// The three pictures, each read by one step; make_data paints them.
+inline constexpr const char TITLE_FILE[] = "kindrel.pcx";    // by main: the title
+inline constexpr const char BACKDROP_FILE[] = "palette.pcx"; // by fire_setup: the dialog's colours
+inline constexpr const char SPRITE_FILE[] = "splash.pcx";    // by FireApp::Init: F11's sprite
+enum { DATA_PICTURES = 3, DATA_FILE_COUNT = DATA_PICTURES + FIRE_PALETTES };
+
+// Every data file by name, in the order they are checked: the pictures, then
+// the fire palettes of their table. The build's list of the files it paints
+// and installs is this one (tools/list_data_files.cpp).
+constexpr std::array<const char *, DATA_FILE_COUNT> list_data_files() {
+    std::array<const char *, DATA_FILE_COUNT> names = {TITLE_FILE, BACKDROP_FILE, SPRITE_FILE};
+    for (int p = 0; p < FIRE_PALETTES; p++)
+        names[DATA_PICTURES + p] = fire_palettes[p].file;
+    return names;
+}
+inline constexpr std::array<const char *, DATA_FILE_COUNT> data_file_names = list_data_files();
+
+// Whether data file i (of data_file_names) is a raw palette, else a picture.
+constexpr bool is_palette_file(int i) {
+    return i >= DATA_PICTURES;
+}
 
 // The folder an installed program reads its data from: share/games/kindrel
 // beside the folder that holds the program (/usr/games/kindrel gives
@@ -25,7 +45,7 @@ std::string data_file_path(const char *name, const std::string &program);
 std::string data_file_path(const char *name);
 
 // Whether PATH names a place the data-file lookup reads, whether or not a
-// file is there: one of the seven names in the current folder or in the
+// file is there: one of the data files' names in the current folder or in the
 // installed data folder (of the program at PROGRAM, or the running one).
 bool is_data_file_place(const char *path, const std::string &program);
 bool is_data_file_place(const char *path);
@@ -39,7 +59,7 @@ bool is_data_file_itself(const struct stat &st);
 // Why a data file is in neither place, naming both, for a program at PROGRAM.
 std::string data_file_missing(const std::string &program);
 
-// Checks all seven files; the first bad one ends the program through
+// Checks all the files; the first bad one ends the program through
 // fail_data_file.
 void check_data_files();
 

@@ -6,6 +6,7 @@
 #include "effects.h"
 #include "frame_log.h"
 #include "i_clock.h"
+#include "i_dialogs.h"
 #include "i_ending.h"
 #include "i_video.h"
 #include "palette.h"
@@ -52,11 +53,9 @@ void FireApp::Init() {
     myDriver = GFX_VGA;
     myPalette = 0;
     myEffect = 0;
-    load_picture_or_fail(splash, data_file_path("splash.pcx").c_str());
-    LoadPalette(data_file_path("pal1.pal").c_str(), palette[0]);
-    LoadPalette(data_file_path("pal2.pal").c_str(), palette[1]);
-    LoadPalette(data_file_path("pal3.pal").c_str(), palette[2]);
-    LoadPalette(data_file_path("pal4.pal").c_str(), palette[3]);
+    load_picture_or_fail(splash, data_file_path(SPRITE_FILE).c_str());
+    for (int p = 0; p < FIRE_PALETTES; p++)
+        LoadPalette(data_file_path(fire_palettes[p].file).c_str(), palette[p]);
     db = new_fire_buffer(myWidth + 1, myHeight + 1);
 }
 
@@ -115,10 +114,16 @@ static void run_drawing_keys(FireApp &app, int &hot, int &shown_hot) {
     }
 }
 
-// 1 to 4: the fire palettes.
+// The library's key for a palette: the digits of the main keyboard, in a row.
+static int palette_key(const FirePalette &p) {
+    static_assert(KEY_9 - KEY_1 == 8, "KEY_1 to KEY_9 in a row");
+    return KEY_1 + p.key - 1;
+}
+
+// The digit keys: the fire palettes, the highest held the last applied.
 static void read_palette_keys(FireApp &app) {
-    for (int p = 0; p < 4; p++)
-        if (key[KEY_1 + p]) {
+    for (int p = 0; p < FIRE_PALETTES; p++)
+        if (key[palette_key(fire_palettes[p])]) {
             app.myPalette = p;
             set_palette(app.palette[app.myPalette]);
         }
@@ -175,11 +180,6 @@ void FireApp::FX6() { run_effect(*this, 6); }
 void FireApp::FX7() { run_effect(*this, 7); }
 void FireApp::FX8() { run_effect(*this, 8); }
 // clang-format on
-
-void wait_for_esc_release() {
-    while (key[KEY_ESC])
-        rest(1);
-}
 
 // F9: the top-left Vw by Vh block of the fire, saved in the fire palette in
 // use to a file chosen at 320x200; then back to the user's mode.

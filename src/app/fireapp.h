@@ -5,12 +5,13 @@
 #define KINDREL_FIREAPP_H
 
 #include "bitmap.h"
+#include "fire_palettes.h"
 #include <allegro.h>
 
 class FireApp {
   public:
-    RGB palette[4][256];
-    BITMAP *db; // the fire buffer, Vw + 2 by Vh + 2 cells
+    RGB palette[FIRE_PALETTES][256]; // entry p is fire_palettes[p]
+    BITMAP *db;                      // the fire buffer, Vw + 2 by Vh + 2 cells
     Bitmap splash;
     int myPalette;
     int myWidth, myHeight; // the graphics mode
@@ -43,10 +44,5 @@ class FireApp {
 };
 
 extern FireApp theApp;
-
-// Esc that closed a dialog or the file selector is often still held when
-// the fire resumes; it must not also end the program. By the frame loop's
-// screen shot and the setup dialog.
-void wait_for_esc_release();
 
 #endif

@@ -35,7 +35,7 @@ int main(int, char **) {
     theApp.Init();
 
     Bitmap backImage;
-    load_picture_or_fail(backImage, data_file_path("kindrel.pcx").c_str());
+    load_picture_or_fail(backImage, data_file_path(TITLE_FILE).c_str());
     if (i_set_gfx_mode(GFX_VGA, 320, 200) != 0) {
         fprintf(stderr, "kindrel: cannot set a 320 x 200 graphics mode: %s\n", allegro_error);
         return 1;

@@ -19,7 +19,7 @@ void paint_ramp(RGB *pal, const ColourStop *stops, int count) {
     }
 }
 
-// Red through orange and yellow to white; the other three fire palettes,
+// Red through orange and yellow to white; the other fire palettes,
 // which make_data paints, have the same shape (see there).
 void paint_fury(RGB *pal) {
     // clang-format off

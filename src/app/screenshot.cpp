@@ -10,7 +10,6 @@
 #include "i_name_field.h"
 #include "picture_file.h"
 #include "safe_write.h"
-#include "setup.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -49,6 +48,7 @@ static const char *reason(int err) {
     case ENOTDIR: return "no such folder";
     case EROFS: return "read-only disk";
     case WRITE_SWAPPED: return "the file was replaced meanwhile";
+    case WRITE_REMOVED: return "the file was removed meanwhile";
     case WRITE_NO_REMOVAL: return "the folder keeps every file made in it";
     default: return strerror(err);
     }
@@ -79,8 +79,9 @@ static const char *existing_file_problem(const char *name, WriteTarget &t) {
     t.path = real;
     free(real);
     // The resolved path holds no link, so what a later open without
-    // following links finds is this.
-    if (lstat(t.path.c_str(), &t.st) != 0) return reason(errno);
+    // following links finds is this, held until the write.
+    int err = hold_target(t);
+    if (err) return reason(err == ENOENT ? WRITE_REMOVED : err);
     if (!S_ISREG(t.st.st_mode)) return "not a regular file";
     if (is_data_file_itself(t.st)) return "one of Kindrel's own files";
     if (access(t.path.c_str(), W_OK) != 0) return reason(errno);
@@ -116,17 +117,25 @@ static bool overwrite_agreed(const std::string &shown) {
 }
 
 // A file that appears at a free name during the save is asked about as any
-// existing file, and the save checked and tried again.
+// existing file, and the save checked and tried again. The name's folders
+// are the ones the selector showed, in their own bytes.
 bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     ASSERT(filename && picture && pal);
     static const WriteGuards guards = {i_remove_on_signal, i_hold_ending, i_release_ending};
     std::string shown = alert_name(filename);
+    char name[SHOT_PATH_BYTES];
+    size_t length = strlen(filename);
+    const char *folders_why = length < sizeof name ? NULL : "the name is too long";
+    if (!folders_why) {
+        memcpy(name, filename, length + 1);
+        folders_why = i_name_field_folders(name, sizeof name);
+    }
     Bytes bytes;
     for (;;) {
         WriteTarget t;
-        const char *why = target_problem(filename, t);
+        const char *why = folders_why ? folders_why : target_problem(name, t);
         if (!why && t.exists && !overwrite_agreed(shown)) return false;
-        if (!why && bytes.empty() && !encode_picture(filename, picture, pal, bytes))
+        if (!why && bytes.empty() && !encode_picture(name, picture, pal, bytes))
             why = "out of memory";
         if (!why) {
             int err = write_file_safely(t, bytes, guards);

@@ -4,6 +4,7 @@
 #include "fireapp.h"
 #include "i_clock.h"
 #include "i_console.h"
+#include "i_display_lost.h"
 #include "i_ending.h"
 #include "i_icon.h"
 #include "i_video.h"

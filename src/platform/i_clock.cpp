@@ -3,7 +3,7 @@
 // rate for its own vsync, rest and fades while they run, both at the refresh
 // of the VGA timing that the mode in use stands in for.
 #include "i_clock.h"
-#include <allegro.h>
+#include "i_private.h"
 #include <time.h>
 
 // The VGA's 25.175 MHz dot clock scans 800 dots a line, blanking included,

@@ -24,18 +24,6 @@ void i_vsync();
 // title's rest and the dialogs at rest.
 long long i_now_ms();
 
-// Platform only. After install_allegro, before install_timer: the library's
-// timers driven by a thread that a stop ends at once (i_timer_thread.cpp).
-// By i_install_library.
-void i_use_own_timer();
-
-// Platform only. The timer's thread asleep, the library's timer still
-// installed, while a dialog waits with no timer in use; i_resume_timer sets
-// it going again (nothing when the timer is not installed or runs). By the
-// dialogs at rest.
-void i_pause_timer();
-void i_resume_timer();
-
 // Platform only. The timer removed when no fade or vsync of the library
 // needs it and only a dialog before left it. By the mode set.
 void i_drop_idle_timer();

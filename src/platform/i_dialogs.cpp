@@ -8,8 +8,9 @@
 #include "i_input.h"
 #include "i_private.h"
 #include "i_screen_saver.h"
-#include "i_video.h"
+#include "i_timer_thread.h"
 #include "i_window.h"
+#include <stdlib.h>
 #include <time.h>
 
 // The dialog manager's double-click clock: a 20 ms library timer that the
@@ -120,9 +121,9 @@ static void rest_until_input(unsigned int ms, void (*callback)()) {
 
 // What every dialog has while it is up: the desktop's pointer, the wait for
 // input, its drawing sent as one part before each sleep, and the pointer's
-// moves and clicks in their turn after keys. The
-// desktop's pointer is a hardware cursor to the library, which then draws
-// none of its own into the screen, nor starts the timer that moves it.
+// moves and clicks in their turn after keys. The desktop's pointer is a
+// hardware cursor to the library, which then draws none of its own into the
+// screen, nor starts the timer that moves it.
 struct DialogInput {
     void (*rest)(unsigned int, void (*)());
     int capabilities;
@@ -193,7 +194,20 @@ int alert_at_rest(const char *s1, const char *s2, const char *s3, const char *b1
     return answer;
 }
 
+int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                    int c1, int c2) {
+    if (i_quit_requested()) exit(0);
+    int answer = alert_at_rest(s1, s2, s3, b1, b2, c1, c2);
+    if (i_quit_requested()) exit(0);
+    return answer;
+}
+
 int file_select_at_rest(const char *message, char *path, const char *ext, int size) {
     DialogInput input;
     return file_select_ex(message, path, ext, size, 0, 0);
+}
+
+void wait_for_esc_release() {
+    while (key[KEY_ESC])
+        rest(1);
 }

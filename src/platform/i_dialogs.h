@@ -16,7 +16,18 @@ void dialog_at_rest(DIALOG *dialog);
 int alert_at_rest(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
                   int c1, int c2);
 
+// The library's alert as every alert of Kindrel's is run: alert_at_rest, and
+// the window's close button, pressed before or while it is up, ends the
+// program. By the setup's checks and the screen shot's questions.
+int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                    int c1, int c2);
+
 // The library's file selector, filling the screen, asleep between inputs.
 int file_select_at_rest(const char *message, char *path, const char *ext, int size);
+
+// Esc that closed a dialog or the file selector is often still held when
+// the fire resumes; it must not also end the program. By the frame loop's
+// screen shot and the setup dialog.
+void wait_for_esc_release();
 
 #endif

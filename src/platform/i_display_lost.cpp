@@ -3,6 +3,7 @@
 // the library's X lock held, and the exit handlers then hang or crash; here
 // the thread that sees it ends the process itself, touching neither X nor the
 // library. A watcher on a connection of its own sees the window destroyed.
+#include "i_display_lost.h"
 #include "i_ending.h"
 #include "i_private.h"
 #include <X11/Xlib.h>

@@ -23,7 +23,8 @@ void i_remove_on_signal(const char *path);
 // Around the rewrite of a file in place: until the release, a quit signal
 // or a lost display waits, however long the write takes, rather than end the
 // program with the file neither old nor new. By one thread at a time: the
-// screen shot's write in place.
+// screen shot's safe write, for a write in place and for a file made, renamed
+// or removed together with its place on the list above.
 void i_hold_ending();
 void i_release_ending();
 
@@ -32,14 +33,5 @@ void i_release_ending();
 // half-written file removed, a rewrite in place finished, line on standard
 // error, status 1. By the display watch and the quit signals.
 void i_end_at_once(const char *line);
-
-// Ends the program at once when the X display or the window goes: the X
-// server ending, or the window destroyed by another client. After the
-// library has started; by start_allegro.
-void i_watch_display();
-
-// Stops that watch, for a shutdown of the library outside the exit handlers,
-// which destroys the window itself. By the data files' fatal exit.
-void i_stop_watching_display();
 
 #endif

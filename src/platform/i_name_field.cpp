@@ -11,6 +11,8 @@
 #include <limits.h>
 #include <string.h>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 static struct {
     char *path; // the selector's path, which its name field edits
@@ -98,21 +100,54 @@ void i_unhook_name_field() {
     hook.path = NULL;
 }
 
-// Whether another file of the folder shows as base in the selector's list,
-// which reads each name as UTF-8 and writes it back: a byte it cannot read
-// shows as '^', an overlong form as the plain letter, and a pick of it hands
-// back that spelling, which is another file's name or none.
-static bool shown_for_another(const std::string &folder, const char *base) {
+// The names of the folder that the selector shows as base, other than base
+// itself: it reads each name as UTF-8 and writes it back, so a byte it cannot
+// read shows as '^', an overlong form as the plain letter, and a pick of it
+// hands back that spelling, which is another file's name or none. At most
+// two are looked for.
+static std::vector<std::string> shown_for_others(const std::string &folder, const char *base) {
+    std::vector<std::string> found;
     DIR *dir = opendir(folder.c_str());
-    if (!dir) return false;
-    bool found = false;
+    if (!dir) return found;
     char shown[NAME_MAX * 4 + 1];
-    while (struct dirent *e = !found ? readdir(dir) : NULL) {
+    while (struct dirent *e = found.size() < 2 ? readdir(dir) : NULL) {
         do_uconvert(e->d_name, U_UTF8, shown, U_UTF8, sizeof shown);
-        found = strcmp(shown, base) == 0 && strcmp(e->d_name, base) != 0;
+        if (strcmp(shown, base) == 0 && strcmp(e->d_name, base) != 0) found.push_back(e->d_name);
     }
     closedir(dir);
     return found;
+}
+
+static bool shown_for_another(const std::string &folder, const char *base) {
+    return !shown_for_others(folder, base).empty();
+}
+
+// The selector respells the folders it shows as it does the names in its
+// list, the folder it starts in too, and then works in the respelt one. Each
+// folder of path is put back as it is on the disk: one that is not there
+// under that spelling is the one folder shown so. One that two folders are
+// shown as cannot be told.
+const char *i_name_field_folders(char *path, int size) {
+    ASSERT(path && size > 0);
+    std::string whole = path[0] == '/' ? "" : ".", rest = path;
+    for (size_t slash; (slash = rest.find('/')) != std::string::npos;) {
+        std::string name = rest.substr(0, slash);
+        rest.erase(0, slash + 1);
+        if (name.empty()) continue;
+        std::vector<std::string> others =
+            shown_for_others(whole.empty() ? "/" : whole, name.c_str());
+        whole += '/';
+        struct stat st;
+        bool there = lstat((whole + name).c_str(), &st) == 0;
+        if (others.size() + there > 1) return "the folder's name is not UTF-8";
+        whole += there || others.empty() ? name : others[0];
+    }
+    whole += '/';
+    whole += rest;
+    if (path[0] != '/') whole.erase(0, 2);
+    if (whole.size() >= (size_t)size) return "the name is too long";
+    memcpy(path, whole.c_str(), whole.size() + 1);
+    return NULL;
 }
 
 const char *i_name_field_problem(const char *path) {

@@ -15,4 +15,10 @@ void i_unhook_name_field();
 // library could not read, given as '^'.
 const char *i_name_field_problem(const char *path);
 
+// The folders of path (of size bytes), as the selector handed it back, put
+// back into their names on the disk where it showed them respelled (a
+// folder not UTF-8, the one it started in among them): NULL, or why the path
+// cannot be told, left as it was.
+const char *i_name_field_folders(char *path, int size);
+
 #endif

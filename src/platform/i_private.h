@@ -29,7 +29,8 @@
 //   _xwin                     the library's X connection and windows: the scaling draws its
 //                             image, the fire is looked up into that image, the icon and the
 //                             display watch find its windows, the input thread sleeps on its
-//                             connection.
+//                             connection, the screen saver's helper names its display and
+//                             top-level window to the desktop.
 //   XLOCK, XUNLOCK            the library's X lock, held around every Xlib call on _xwin.
 //   _xwin.keycode_to_scancode the X keys behind a key's scancode, for a letter beyond U+FFFF
 //                             that the library's keyboard passes on to the name field as '^'.
@@ -39,6 +40,11 @@
 //   _xwin_window_redrawer     the window and sets its defaults: ours in their place scale
 //   _xwin_window_defaultor    the picture, map the pointer and set the icon.
 //   XWIN_EVENT_BATCH          how many queued events _xwin_private_handle_input takes a call.
+//   _xwin.wm_window,          the library's top-level window and the full-screen driver's:
+//   _xwin.fs_window           its map, unmap, resize and hints of the first are taken in its
+//                             mode sets (i_window_calls.cpp defines XMapWindow, XUnmapWindow,
+//                             XResizeWindow and XSetWMNormalHints ahead of libX11's), so that
+//                             the window is placed before it shows and stays mapped.
 //
 // The library's internals (allegro/internal/aintern.h)
 //   _unix_bg_man              the background thread's manager: its interrupts disabled, the
@@ -50,6 +56,9 @@
 //                             is found, and whether any timer is still in use.
 //   _handle_timer_tick        the library's timer queue and retrace count moved on by our
 //                             timer thread, which a stop ends at once (i_timer_thread.cpp).
+//   _unix_get_executable_name the library's look-up of the program's path, defined again by
+//                             us: without /proc the library's runs "ps", which prints a
+//                             plea to mount it (i_program_path.cpp).
 //
 // Public in allegro.h, but the library's own state: named only by the platform files
 //   timer_driver              its rest swapped for a wait for input in the dialogs, and

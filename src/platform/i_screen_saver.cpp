@@ -1,135 +1,142 @@
-// The screen saver held off while the fire moves: the X screen-saver
-// extension's suspend, and org.freedesktop.ScreenSaver's inhibit when there is
-// a session bus, asked by a thread of its own so that no frame waits for it.
-// Both end with the program's connections, on every way out.
+// The screen saver held off while the fire moves: the X server's own saver
+// suspended, and xscreensaver and the desktops' services on the session bus
+// told by a helper thread of their own, so that no frame waits for them. The
+// helper sleeps until the frame loop has something for it to say.
 #include "i_screen_saver.h"
 #include "i_private.h"
+#include "i_saver_parts.h"
 #include <X11/extensions/scrnsaver.h>
 #include <atomic>
-#include <dbus/dbus.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
+
+// xscreensaver's shortest timeout is a minute: told every 20 s, it is told
+// thrice within it.
+enum { KEEP_AWAKE_S = 20 };
 
 static struct {
     std::atomic<bool> wanted{false}; // the last wish, as the frame loop knows it
     bool suspended;                  // the X server holds its saver off for us
     int has_extension = -1;          // -1 until asked
     bool at_exit;                    // the release at exit is set up
+    struct timespec told;            // when xscreensaver was last told
 } saver;
 
-// The thread that speaks to the session bus, and what it is to do.
+// The helper thread, and what it is to do; the fields under the lock.
 static struct {
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
-    bool started, wanted, idle = true;
-    pthread_t thread;
-    DBusConnection *bus;
-    bool bus_failed;
-    dbus_uint32_t cookie;
-    bool inhibited;
-} session;
+    pthread_cond_t quieted = PTHREAD_COND_INITIALIZER;
+    bool started;
+    int wake[2] = {-1, -1};
+    bool wanted;
+    unsigned long round;  // counts the holds
+    unsigned long window; // the top-level window, for the services that ask
+    bool tell;            // xscreensaver is to be told
+    bool quiet = true;    // every wish so far carried out, nothing held on the bus
+    char *display, *bus_address;
+} helper;
 
-enum { BUS_TIMEOUT_MS = 1000 };
-static const char SERVICE[] = "org.freedesktop.ScreenSaver";
-static const char PATH[] = "/org/freedesktop/ScreenSaver";
-
-// A private connection to the address in the environment: the shared one
-// may be started on demand, which prints and spawns when there is no bus.
-static DBusConnection *connect_bus(const char *address) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *c = dbus_connection_open_private(address, &error);
-    if (c && !dbus_bus_register(c, &error)) {
-        dbus_connection_close(c);
-        dbus_connection_unref(c);
-        c = NULL;
-    }
-    dbus_error_free(&error);
-    if (c) dbus_connection_set_exit_on_disconnect(c, FALSE);
-    return c;
-}
-
-// Inhibit, answered with a cookie, or UnInhibit of that cookie; errors (no
-// such service) are nobody's business but ours.
-static void call_bus(bool inhibit) {
-    DBusMessage *m =
-        dbus_message_new_method_call(SERVICE, PATH, SERVICE, inhibit ? "Inhibit" : "UnInhibit");
-    if (!m) return;
-    if (inhibit) {
-        const char *app = "Kindrel", *reason = "The fire is burning";
-        dbus_message_append_args(m, DBUS_TYPE_STRING, &app, DBUS_TYPE_STRING, &reason,
-                                 DBUS_TYPE_INVALID);
-    } else {
-        dbus_message_append_args(m, DBUS_TYPE_UINT32, &session.cookie, DBUS_TYPE_INVALID);
-    }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage *reply =
-        dbus_connection_send_with_reply_and_block(session.bus, m, BUS_TIMEOUT_MS, &error);
-    dbus_message_unref(m);
-    if (inhibit && reply &&
-        dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &session.cookie, DBUS_TYPE_INVALID))
-        session.inhibited = true;
-    if (!inhibit) session.inhibited = false;
-    if (reply) dbus_message_unref(reply);
-    dbus_error_free(&error);
-}
-
-static void *speak_to_bus(void *address) {
-    pthread_mutex_lock(&session.lock);
+static void *help(void *) {
+    unsigned long tried = 0; // the last hold a closed bus was tried for
     for (;;) {
-        while (session.wanted == session.inhibited || session.bus_failed) {
-            session.idle = true;
-            pthread_cond_broadcast(&session.changed);
-            pthread_cond_wait(&session.changed, &session.lock);
+        pthread_mutex_lock(&helper.lock);
+        bool wanted = helper.wanted, tell = helper.tell;
+        unsigned long round = helper.round, window = helper.window;
+        helper.tell = false;
+        pthread_mutex_unlock(&helper.lock);
+
+        if (tell) saver_xscreensaver_deactivate(helper.display);
+        if (helper.bus_address && wanted && tried != round) {
+            tried = round;
+            saver_bus_open(helper.bus_address);
         }
-        session.idle = false;
-        bool inhibit = session.wanted;
-        pthread_mutex_unlock(&session.lock);
-        if (!session.bus) session.bus = connect_bus((const char *)address);
-        if (session.bus) call_bus(inhibit);
-        pthread_mutex_lock(&session.lock);
-        // Asked and not answered: the wish is taken as met, not asked again.
-        if (!session.bus) session.bus_failed = true;
-        if (session.bus && inhibit && !session.inhibited) session.bus_failed = true;
+        saver_bus_want(wanted, round, window);
+
+        pthread_mutex_lock(&helper.lock);
+        bool done = wanted == helper.wanted && round == helper.round && !helper.tell;
+        helper.quiet = done && saver_bus_quiet();
+        pthread_cond_broadcast(&helper.quieted);
+        pthread_mutex_unlock(&helper.lock);
+
+        struct pollfd fds[2] = {{helper.wake[0], POLLIN, 0}, {saver_bus_fd(), POLLIN, 0}};
+        if (saver_bus_must_write()) fds[1].events |= POLLOUT;
+        if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) return NULL;
+        char drained[64];
+        while (read(helper.wake[0], drained, sizeof drained) > 0) {
+        }
+        saver_bus_pump();
     }
     return NULL;
 }
 
-static void wish_bus(bool wanted) {
-    const char *address = getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address || !*address) return;
-    pthread_mutex_lock(&session.lock);
-    if (!session.started && wanted) {
-        static char *kept;
-        kept = strdup(address);
-        session.started = kept && pthread_create(&session.thread, NULL, speak_to_bus, kept) == 0;
-        if (session.started) {
-            pthread_setname_np(session.thread, "kindrel-bus");
-            pthread_detach(session.thread);
-        }
+static bool start_helper() {
+    if (helper.started) return true;
+    if (pipe2(helper.wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    const char *bus = getenv("DBUS_SESSION_BUS_ADDRESS");
+    helper.bus_address = bus && *bus ? strdup(bus) : NULL;
+    XLOCK();
+    helper.display = _xwin.display ? strdup(DisplayString(_xwin.display)) : NULL;
+    XUNLOCK();
+    pthread_t thread;
+    helper.started = pthread_create(&thread, NULL, help, NULL) == 0;
+    if (helper.started) {
+        pthread_setname_np(thread, "kindrel-saver");
+        pthread_detach(thread);
+    } else {
+        close(helper.wake[0]);
+        close(helper.wake[1]);
     }
-    session.wanted = wanted;
-    pthread_cond_broadcast(&session.changed);
-    pthread_mutex_unlock(&session.lock);
+    return helper.started;
 }
 
-// At exit the inhibit is taken back before the connection goes, given a
-// moment: a service that does not watch its clients would keep it. Ways out
-// that skip the exit handlers (a quit signal, a lost display) leave it to
-// the X server and the service, which drop what a client gone had asked.
+// Hands the helper a new wish, or a word for xscreensaver; never waits but
+// for the lock, which the helper holds only to copy the wish.
+static void ask_helper(bool wanted, bool tell) {
+    pthread_mutex_lock(&helper.lock);
+    if (wanted && !start_helper()) {
+        pthread_mutex_unlock(&helper.lock);
+        return;
+    }
+    if (!helper.started) {
+        pthread_mutex_unlock(&helper.lock);
+        return;
+    }
+    if (wanted && !helper.wanted) helper.round++;
+    helper.wanted = wanted;
+    helper.tell = helper.tell || tell;
+    helper.quiet = false;
+    if (wanted) {
+        XLOCK();
+        helper.window = _xwin.wm_window ? _xwin.wm_window : _xwin.window;
+        XUNLOCK();
+    }
+    pthread_mutex_unlock(&helper.lock);
+    char wake = 1;
+    if (write(helper.wake[1], &wake, 1) < 0) {
+        // the pipe is full: the helper has a wake-up waiting already
+    }
+}
+
+// At exit the inhibits are given back before the connection goes, given a
+// moment: a service that does not watch its clients would keep them. Ways
+// out that skip the exit handlers (a quit signal, a lost display) leave it to
+// the X server and the services, which drop what a client gone had asked.
 static void release_at_exit() {
     i_hold_screen_saver(false);
     struct timespec until;
     clock_gettime(CLOCK_REALTIME, &until);
     until.tv_sec += 1;
-    pthread_mutex_lock(&session.lock);
-    while (session.started && !session.idle &&
-           pthread_cond_timedwait(&session.changed, &session.lock, &until) == 0) {
+    pthread_mutex_lock(&helper.lock);
+    while (helper.started && !helper.quiet &&
+           pthread_cond_timedwait(&helper.quieted, &helper.lock, &until) == 0) {
     }
-    pthread_mutex_unlock(&session.lock);
+    pthread_mutex_unlock(&helper.lock);
 }
 
 static void suspend_x(bool on) {
@@ -151,12 +158,25 @@ static void suspend_x(bool on) {
     XUNLOCK();
 }
 
+// Whether xscreensaver is due to be told again, on a held frame.
+static bool time_to_tell() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - saver.told.tv_sec < KEEP_AWAKE_S) return false;
+    saver.told = now;
+    return true;
+}
+
 void i_hold_screen_saver(bool held) {
-    if (saver.wanted.exchange(held) == held) return;
+    if (saver.wanted.exchange(held) == held) {
+        if (held && time_to_tell()) ask_helper(true, true);
+        return;
+    }
     if (held && !saver.at_exit) {
         saver.at_exit = true;
         atexit(release_at_exit); // after the library's: runs before it closes the display
     }
     suspend_x(held);
-    wish_bus(held);
+    if (held) clock_gettime(CLOCK_MONOTONIC, &saver.told);
+    ask_helper(held, held);
 }

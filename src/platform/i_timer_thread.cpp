@@ -3,7 +3,7 @@
 // to sleep, so the dialogs, which drop the timer while they wait, start no
 // thread. A stop returns once no tick can run, at once when it is parked.
 // The library keeps its queue of timers and its retrace count.
-#include "i_clock.h"
+#include "i_timer_thread.h"
 #include "i_private.h"
 #include <pthread.h>
 #include <signal.h>

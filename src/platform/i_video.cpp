@@ -6,6 +6,7 @@
 #include "i_ending.h"
 #include "i_input.h"
 #include "i_screen_saver.h"
+#include "i_timer_thread.h"
 #include "i_window.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
@@ -53,7 +54,7 @@ int i_set_gfx_mode(int driver, int w, int h) {
     i_drop_idle_timer();
     set_color_depth(8);
     set_window_title("Kindrel");
-    i_window_hooks();
+    i_window_hooks(w, h);
     int result = set_gfx_mode(driver, w, h, 0, 0);
     for (int i = 0; result != 0 && i < 2; i++)
         result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
@@ -64,6 +65,8 @@ int i_set_gfx_mode(int driver, int w, int h) {
             i_window_adopt();
         else
             i_window_release();
+    } else {
+        i_window_release();
     }
     forget_presented();
     return result;

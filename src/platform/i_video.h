@@ -1,6 +1,6 @@
 // The VGA-era graphics modes on the desktop: whether a display is there, the
-// library's start, the mode set with its stand-ins, the frame's present and
-// the desktop's pointer. What the app asks of the screen.
+// library's start, the mode set with its stand-ins and the frame's present.
+// What the app asks of the screen.
 #ifndef KINDREL_I_VIDEO_H
 #define KINDREL_I_VIDEO_H
 
@@ -34,9 +34,5 @@ int i_set_gfx_mode(int driver, int w, int h);
 // Anything else that draws on the screen must be followed by a mode set.
 // By the frame loop, once a frame.
 void i_present(BITMAP *src, int w, int h, int from);
-
-// The desktop's pointer over the window, for the dialogs; none over the fire.
-// By the dialogs at rest.
-void i_show_pointer(bool shown);
 
 #endif

@@ -18,33 +18,35 @@ char width_string[SETUP_EDIT_BYTES] = "320";
 char height_string[SETUP_EDIT_BYTES] = "200";
 
 // The edit rows copy the widget colours when the table is built, before main.
+// The palette rows show the names of the table of fire palettes, at the rows
+// that table gives them.
 // clang-format off
 DIALOG myDialog[SETUP_ROWS] = {
-    // proc               x    y    w    h   fg                bg                key  flags        d1  d2  dp                           dp2   dp3
-    { zov_clear_proc,      0,   0,   0,   0, 0,                0,                0,   0,           0,  0,  NULL,                        NULL, NULL },
-    { zov_button_proc,   140, 170,  40,  20, 0,                255,              'x', D_EXIT,      0,  0,  (void *)"E&xit",             NULL, NULL },
-    { zov_shadow_box_proc, 10, 30, 140, 100, 0,                255,              0,   0,           0,  0,  NULL,                        NULL, NULL },
-    { zov_shadow_box_proc,170, 30, 140, 100, 0,                255,              0,   0,           0,  0,  NULL,                        NULL, NULL },
-    { zov_ctext_proc,     80,  35, 100,  10, 0,                255,              0,   0,           0,  0,  (void *)"VIDEO MODE",        NULL, NULL },
-    { zov_radio_proc,     20,  50, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"160x120",           NULL, NULL },
-    { zov_radio_proc,     20,  65, 100,   8, 0,                255,              0,   D_SELECTED,  1,  0,  (void *)"320x200",           NULL, NULL },
-    { zov_radio_proc,     20,  80, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"320x240",           NULL, NULL },
-    { zov_radio_proc,     20,  95, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"320x400",           NULL, NULL },
-    { zov_radio_proc,     20, 110, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"640x480",           NULL, NULL },
-    { zov_ctext_proc,    240,  35, 100,  10, 0,                255,              0,   0,           0,  0,  (void *)"VORN RESOLUTION",   NULL, NULL },
-    { zov_text_proc,     180,  50,  60,  10, 0,                255,              0,   0,           0,  0,  (void *)"Width:",            NULL, NULL },
-    { zov_text_proc,     180,  65,  60,   8, 0,                255,              0,   0,           0,  0,  (void *)"Height:",           NULL, NULL },
-    { zov_box_proc,      238,  48,  62,  11, 0,                255,              0,   0,           0,  0,  NULL,                        NULL, NULL },
-    { zov_box_proc,      238,  63,  62,  11, 0,                255,              0,   0,           0,  0,  NULL,                        NULL, NULL },
-    { d_edit_proc,       240,  50,  50,   8, zov_gui_fg_color, zov_gui_bg_color, 0,   0,           3,  0,  width_string,                NULL, NULL },
-    { d_edit_proc,       240,  65,  50,   8, zov_gui_fg_color, zov_gui_bg_color, 0,   0,           3,  0,  height_string,               NULL, NULL },
-    { zov_ctext_proc,    240,  80, 100,  10, 0,                255,              0,   0,           0,  0,  (void *)"PALETTE",           NULL, NULL },
-    { zov_radio_proc,    180,  95, 100,   8, 0,                255,              0,   D_SELECTED,  2,  0,  (void *)"Fury",              NULL, NULL },
-    { zov_radio_proc,    180, 110, 100,   8, 0,                255,              0,   0,           2,  0,  (void *)"Toxic",             NULL, NULL },
-    { zov_radio_proc,    240,  95, 100,   8, 0,                255,              0,   0,           2,  0,  (void *)"Ice",               NULL, NULL },
-    { zov_radio_proc,    240, 110, 100,   8, 0,                255,              0,   0,           2,  0,  (void *)"Groovy",            NULL, NULL },
-    { zov_ctext_proc,    160,   1, 320,  10, 255,              0,                0,   0,           0,  0,  (void *)"- Kindrel Setup -", NULL, NULL },
-    { NULL,                0,   0,   0,   0, 0,                0,                0,   0,           0,  0,  NULL,                        NULL, NULL },
+    // proc               x    y    w    h   fg                bg                key  flags        d1  d2  dp                              dp2   dp3
+    { zov_clear_proc,      0,   0,   0,   0, 0,                0,                0,   0,           0,  0,  NULL,                          NULL, NULL },
+    { zov_button_proc,   140, 170,  40,  20, 0,                255,              'x', D_EXIT,      0,  0,  (void *)"E&xit",               NULL, NULL },
+    { zov_shadow_box_proc, 10, 30, 140, 100, 0,                255,              0,   0,           0,  0,  NULL,                          NULL, NULL },
+    { zov_shadow_box_proc,170, 30, 140, 100, 0,                255,              0,   0,           0,  0,  NULL,                          NULL, NULL },
+    { zov_ctext_proc,     80,  35, 100,  10, 0,                255,              0,   0,           0,  0,  (void *)"VIDEO MODE",          NULL, NULL },
+    { zov_radio_proc,     20,  50, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"160x120",             NULL, NULL },
+    { zov_radio_proc,     20,  65, 100,   8, 0,                255,              0,   D_SELECTED,  1,  0,  (void *)"320x200",             NULL, NULL },
+    { zov_radio_proc,     20,  80, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"320x240",             NULL, NULL },
+    { zov_radio_proc,     20,  95, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"320x400",             NULL, NULL },
+    { zov_radio_proc,     20, 110, 100,   8, 0,                255,              0,   0,           1,  0,  (void *)"640x480",             NULL, NULL },
+    { zov_ctext_proc,    240,  35, 100,  10, 0,                255,              0,   0,           0,  0,  (void *)"VORN RESOLUTION",     NULL, NULL },
+    { zov_text_proc,     180,  50,  60,  10, 0,                255,              0,   0,           0,  0,  (void *)"Width:",              NULL, NULL },
+    { zov_text_proc,     180,  65,  60,   8, 0,                255,              0,   0,           0,  0,  (void *)"Height:",             NULL, NULL },
+    { zov_box_proc,      238,  48,  62,  11, 0,                255,              0,   0,           0,  0,  NULL,                          NULL, NULL },
+    { zov_box_proc,      238,  63,  62,  11, 0,                255,              0,   0,           0,  0,  NULL,                          NULL, NULL },
+    { d_edit_proc,       240,  50,  50,   8, zov_gui_fg_color, zov_gui_bg_color, 0,   0,           3,  0,  width_string,                  NULL, NULL },
+    { d_edit_proc,       240,  65,  50,   8, zov_gui_fg_color, zov_gui_bg_color, 0,   0,           3,  0,  height_string,                 NULL, NULL },
+    { zov_ctext_proc,    240,  80, 100,  10, 0,                255,              0,   0,           0,  0,  (void *)"PALETTE",             NULL, NULL },
+    { zov_radio_proc,    180,  95, 100,   8, 0,                255,              0,   D_SELECTED,  2,  0,  (void *)fire_palettes[0].name, NULL, NULL },
+    { zov_radio_proc,    180, 110, 100,   8, 0,                255,              0,   0,           2,  0,  (void *)fire_palettes[1].name, NULL, NULL },
+    { zov_radio_proc,    240,  95, 100,   8, 0,                255,              0,   0,           2,  0,  (void *)fire_palettes[2].name, NULL, NULL },
+    { zov_radio_proc,    240, 110, 100,   8, 0,                255,              0,   0,           2,  0,  (void *)fire_palettes[3].name, NULL, NULL },
+    { zov_ctext_proc,    160,   1, 320,  10, 255,              0,                0,   0,           0,  0,  (void *)"- Kindrel Setup -",   NULL, NULL },
+    { NULL,                0,   0,   0,   0, 0,                0,                0,   0,           0,  0,  NULL,                          NULL, NULL },
 };
 
 // The screen and driver of each video-mode row, in row order.
@@ -68,14 +70,6 @@ static void run_dialog() {
     if (i_quit_requested()) exit(0);
 }
 
-int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
-                    int c1, int c2) {
-    if (i_quit_requested()) exit(0);
-    int answer = alert_at_rest(s1, s2, s3, b1, b2, c1, c2);
-    if (i_quit_requested()) exit(0);
-    return answer;
-}
-
 void (*setup_show_dialog)() = run_dialog;
 int (*setup_alert)(const char *, const char *, const char *, const char *, const char *, int,
                    int) = setup_run_alert;
@@ -90,9 +84,9 @@ void setup_read_choice(SetupChoice *choice) {
             break;
         }
     }
-    for (int i = 0; i < SETUP_PALETTE_COUNT; i++) {
-        if (myDialog[SETUP_PALETTE_FIRST + i].flags & D_SELECTED) {
-            choice->pal = i;
+    for (int p = 0; p < FIRE_PALETTES; p++) {
+        if (myDialog[fire_palettes[p].row].flags & D_SELECTED) {
+            choice->pal = p;
             break;
         }
     }
@@ -143,7 +137,7 @@ void setup_fallback_palette(RGB *palette) {
 
 void fire_setup() {
     Bitmap backImage;
-    backImage.Load(data_file_path("palette.pcx").c_str());
+    backImage.Load(data_file_path(BACKDROP_FILE).c_str());
     if (!backImage.bmp) setup_fallback_palette(backImage.palette);
 
     i_set_gfx_mode(GFX_VGA, 320, 200);

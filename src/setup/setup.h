@@ -4,10 +4,12 @@
 #ifndef KINDREL_SETUP_H
 #define KINDREL_SETUP_H
 
+#include "fire_palettes.h"
 #include <allegro.h>
 
 // Rows of myDialog. The video-mode and palette rows are read by index, in
-// table order.
+// table order; the palette rows are those of the table of fire palettes, and
+// the title and the end row follow them.
 enum {
     SETUP_CLEAR = 0,
     SETUP_EXIT = 1,
@@ -15,14 +17,14 @@ enum {
     SETUP_MODE_LAST = 9,
     SETUP_WIDTH_EDIT = 15,
     SETUP_HEIGHT_EDIT = 16,
-    SETUP_PALETTE_FIRST = 18, // "Fury"; then Toxic, Ice, Groovy
-    SETUP_PALETTE_LAST = 21,
-    SETUP_END = 23,
-    SETUP_ROWS = 24
+    SETUP_PALETTE_FIRST = fire_palettes[0].row, // "Fury"; then Toxic, Ice, Groovy
+    SETUP_PALETTE_LAST = SETUP_PALETTE_FIRST + FIRE_PALETTES - 1,
+    SETUP_TITLE = SETUP_PALETTE_LAST + 1,
+    SETUP_END = SETUP_TITLE + 1,
+    SETUP_ROWS = SETUP_END + 1
 };
 
 enum { SETUP_MODE_COUNT = SETUP_MODE_LAST - SETUP_MODE_FIRST + 1 };
-enum { SETUP_PALETTE_COUNT = SETUP_PALETTE_LAST - SETUP_PALETTE_FIRST + 1 };
 
 // The edit fields take 3 characters, each up to 4 bytes in UTF-8, and the
 // terminating zero, as the library's edit field asks.
@@ -39,7 +41,7 @@ struct SetupChoice {
     int w, h;     // the effect area
     int s_w, s_h; // the screen of the video mode
     int driver;   // the video mode's driver id
-    int pal;      // 0 to 3
+    int pal;      // the index in the table of fire palettes
 };
 
 // The screen, driver and palette of the first selected row of each group; a
@@ -70,12 +72,6 @@ void fire_setup();
 // The backdrop palette when "palette.pcx" gives no picture: 0 black, 7 light
 // grey, 8 dark grey, 15 white, 255 a calm blue-grey.
 void setup_fallback_palette(RGB *palette);
-
-// The library's alert as every alert of Kindrel's is run: asleep between
-// inputs, deaf to keys typed before it, its focus on its button; the close
-// button ends the program.
-int setup_run_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
-                    int c1, int c2);
 
 // The dialog and the alert, through pointers a test can replace. The dialog
 // hook runs myDialog once; it ends the program when the window was closed.

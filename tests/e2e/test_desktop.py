@@ -1,7 +1,7 @@
 """What a desktop reads of Kindrel and asks of it: the window manager's
 properties, a _NET_WM_PING answered in every state, the screen saver held off
 in the fire alone, and the session bus's inhibit taken, given back, left by a
-killed program, and asked once, quietly, where no service answers."""
+killed program, and never asked, quietly, where no service is on the bus."""
 
 import os
 import queue
@@ -13,11 +13,10 @@ import sys
 import threading
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fail, program_folder, tool_path,
-                         until, use_program, wait_screen, window_manager)
+from kindrel_e2e import (WHITE, Kindrel, Xvfb, check, end_window_manager, fail, program_folder,
+                         tool_path, until, use_program, wait_screen, window_manager)
 from test_scaled import alt_enter, dialog_up
 
-WHITE = (255, 255, 255)  # the file selector's backdrop
 TOOL = None  # the desktop tool of the build, set in main
 
 
@@ -130,9 +129,9 @@ def conventions(kindrel, wm):
 
 
 def no_service(kindrel, x, address):
-    """A bus with no screen-saver service on it: asked once, and quietly."""
-    monitor = subprocess.Popen(["dbus-monitor", "--address", address,
-                                "type='method_call',interface='org.freedesktop.ScreenSaver'"],
+    """A bus with no screen-saver service on it: each fire asks the bus whether
+    the service is there, once, and calls no service that is not."""
+    monitor = subprocess.Popen(["dbus-monitor", "--address", address, "type='method_call'"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     app = Kindrel(x, program_folder(kindrel))
     try:
@@ -153,9 +152,13 @@ def no_service(kindrel, x, address):
         app.kill()
         time.sleep(0.5)
         monitor.terminate()
-    calls = [line for line in monitor.communicate(timeout=30)[0].splitlines()
-             if "member=Inhibit" in line]
-    check(len(calls) == 1, "three fires asked the missing service once (%d calls)" % len(calls))
+    lines = monitor.communicate(timeout=30)[0].splitlines()
+    asked = [lines[i + 1].strip() for i, line in enumerate(lines[:-1])
+             if "member=NameHasOwner" in line]
+    calls = [line for line in lines if "member=Inhibit" in line]
+    check(asked.count('string "org.freedesktop.ScreenSaver"') == 3 and not calls,
+          "three fires asked whether the service is there once each (%d) and called it %d times"
+          % (asked.count('string "org.freedesktop.ScreenSaver"'), len(calls)))
 
 
 def session_bus(kindrel):

@@ -10,14 +10,11 @@ import pwd
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from kindrel_e2e import (FAILED, QUESTION, Kindrel, Xvfb, check, fail, font_glyphs,
-                         leave_title_and_setup, program_folder, read_picture, read_text,
-                         wait_screen)
+from kindrel_e2e import (FAILED, QUESTION, WHITE, Session, Xvfb, check, discard, font_glyphs,
+                         program_folder, read_picture, temporary_folder, wait_screen)
 
-WHITE = (255, 255, 255)  # the file selector's backdrop
 OLD = b"the old picture" * 40
 ROOT = os.geteuid() == 0
 
@@ -32,82 +29,6 @@ def free_uids(count):
             uids.append(uid)
         uid += 1
     return uids
-
-
-class Session:
-    """The program running as uid in folder, with the font to read it by."""
-
-    def __init__(self, x, folder, glyphs, uid=None, home=None, program="./kindrel", env=None):
-        self.glyphs = glyphs
-        self.app = Kindrel(x, folder, as_user=uid, env=dict(env or {}, HOME=home or folder),
-                           program=program)
-        self.app.find_window()
-        leave_title_and_setup(self.app)
-
-    def texts(self):
-        return read_text(self.app.shot(), self.glyphs)
-
-    def lines(self):
-        return [t for t, _, _ in self.texts()]
-
-    def click_text(self, text):
-        for t, x, y in self.texts():
-            if t == text:
-                self.app.click(x + 4 * len(t), y + 4)
-                return
-        fail("no %r on the screen: %s" % (text, self.lines()))
-
-    def selector(self):
-        """F9, and the selector's lines once it is up."""
-        self.app.hold("F9", 0.15)
-        wait_screen(self.app, "file selector", lambda s: s[0, 0] == WHITE)
-        time.sleep(0.3)
-        return self.lines()
-
-    def after(self, what, gone=None):
-        """The lines of the alert that follows, when one says "Could not
-        save" or asks, or None once the fire is back without one; a screen
-        that reads as gone (the alert answered) is not it yet."""
-        end = time.time() + 5
-        while time.time() < end:
-            if self.app.proc.poll() is not None:
-                fail("kindrel ended after %s: %s" % (what, self.app.stderr()[-2000:]))
-            img = self.app.shot()
-            if img[0, 0] != WHITE:
-                time.sleep(0.2)
-                return None
-            lines = [t for t, _, _ in read_text(img, self.glyphs)]
-            if lines != gone and (FAILED in lines or QUESTION in lines):
-                time.sleep(0.2)
-                return self.lines()
-            time.sleep(0.1)
-        fail("neither an alert nor the fire after %s: %s" % (what, self.lines()))
-
-    def shoot(self, typed, erase=False, ok=False):
-        """F9, the name typed after the folder offered (or in place of it),
-        then Return or OK; what follows, as after()."""
-        self.selector()
-        if erase:
-            self.app.xdo("key", "--window", self.app.window, "--repeat", 300, "--delay", 5,
-                         "BackSpace")
-        if typed:
-            self.app.type_quickly(typed)
-        time.sleep(0.2)
-        if ok:
-            self.click_text("OK")
-        else:
-            self.app.hold("Return", 0.15)
-        return self.after(repr(typed))
-
-    def answer(self, how):
-        """Return, Escape, or a click on a button by its text; what follows,
-        as after()."""
-        gone = self.lines()
-        if how in ("Return", "Escape"):
-            self.app.hold(how, 0.15)
-        else:
-            self.click_text(how)
-        return self.after(how, gone)
 
 
 def is_picture(path):
@@ -287,7 +208,7 @@ def own_folder_run(kindrel, x, glyphs, user, other):
     finally:
         s.app.kill()
         os.chmod(f("locked"), 0o755)
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 # ---- where the selector starts, and deep folders ----
@@ -325,19 +246,19 @@ def deep_folder_run(kindrel, x, glyphs, user):
         check(s.app.quit() == 0, "Esc ends the run with status 0")
     finally:
         s.app.kill()
-        shutil.rmtree(base)
+        discard(base)
 
 
 def folder_gone_run(kindrel, x, glyphs, user):
     folder = program_folder(kindrel)
-    home = tempfile.mkdtemp(prefix="kindrel-home-")
+    home = temporary_folder("home")
     if ROOT:
         for path in (folder, home):
             os.chown(path, user, user)
     root_before = set(os.listdir("/"))
     s = Session(x, folder, glyphs, user if ROOT else None, home=home)
     try:
-        shutil.rmtree(folder)
+        discard(folder)
         field = s.selector()
         check(any(t.endswith(os.path.basename(home) + "/") for t in field),
               "with its folder gone the selector starts at home (%s)" % field)
@@ -353,8 +274,8 @@ def folder_gone_run(kindrel, x, glyphs, user):
         check(s.app.quit() == 0, "Esc ends the run with status 0")
     finally:
         s.app.kill()
-        shutil.rmtree(folder, ignore_errors=True)
-        shutil.rmtree(home)
+        discard(folder)
+        discard(home)
 
 
 # ---- root: another's file, and a full disk ----
@@ -411,7 +332,7 @@ def root_run(kindrel, x, glyphs, user):
             s.app.kill()
         if mounted.returncode == 0:
             subprocess.run(["umount", f("full")])
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 def frame_log_cases(kindrel, x):
@@ -431,7 +352,7 @@ def frame_log_cases(kindrel, x):
               open(notes).read() == "my notes\n",
               "KINDREL_FRAME_LOG naming an existing file is refused, the file kept (%r)" % message)
     finally:
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 PARTS = {

@@ -1,14 +1,14 @@
-#!/usr/bin/env python3
 """Makes the README's picture of the fire: the eight effects (across) in the
 four palettes (down), each a real F9 screen shot of the running program
 under a private Xvfb, put together with ImageMagick's montage.
 
-  tools/montage [PROGRAM [OUT]]   default build/bin/kindrel, docs/fire-montage.png
+  python3 -m tools.montage [PROGRAM [OUT]]   from the checkout; by default
+      build/bin/kindrel and docs/fire-montage.png
 
-The effects and their names come from the program's table of effects, as
-the build's list_effects prints it. The four palettes run side by side, each
-in a program and X server of its own. The shots stay in build/montage for a
-closer look."""
+The effects and the palettes, with their names and keys, come from the
+program's own tables, as the build's list_tables prints them. The palettes
+run side by side, each in a program and X server of its own. The shots stay
+in build/montage for a closer look."""
 
 import os
 import shutil
@@ -17,30 +17,16 @@ import sys
 import threading
 import time
 
+from tests.e2e.kindrel_e2e import (Kindrel, Xvfb, discard, fail, leave_title_and_setup,
+                                   program_folder, tables, use_program, wait_screen)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from kindrel_e2e import (Kindrel, Xvfb, fail, leave_title_and_setup,  # noqa: E402
-                         program_folder, wait_screen)
-
-PALETTES = ["Fury", "Toxic", "Ice", "Groovy"]
 SETTLE = 2.5  # seconds for a cleared fire to grow to its full height
 
 
-def effects_of(kindrel):
-    """The table of effects as (key, name), from the list_effects of the
-    program's build (the folder above its bin/) or of the source tree's."""
-    for build in (os.path.dirname(os.path.dirname(kindrel)), os.path.join(ROOT, "build")):
-        tool = os.path.join(build, "list_effects")
-        if os.access(tool, os.X_OK):
-            lines = subprocess.run([tool], check=True, capture_output=True,
-                                   text=True).stdout.splitlines()
-            return [(int(key), name) for key, name in (line.split(" ", 1) for line in lines)]
-    fail("no list_effects next to %s or in %s/build: build it first" % (kindrel, ROOT))
-
-
 def shots_in(kindrel, effects, palette, out, errors):
-    """F9 shots of the effects in palette (1 to 4), as out/P-E.pcx."""
+    """F9 shots of the effects in the palette of key palette, as out/P-E.pcx."""
     try:
         with Xvfb() as x:
             folder = program_folder(kindrel)
@@ -68,7 +54,7 @@ def shots_in(kindrel, effects, palette, out, errors):
                 app.quit()
             finally:
                 app.kill()
-                shutil.rmtree(folder, ignore_errors=True)
+                discard(folder)
     except BaseException as e:  # a thread's failure is reported by main
         errors.append("palette %d: %r" % (palette, e))
 
@@ -81,10 +67,11 @@ def main():
     out = os.path.join(ROOT, "build", "montage")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    effects = effects_of(kindrel)
+    use_program(kindrel)
+    effects, palettes = tables().effects, tables().palettes
     errors = []
-    threads = [threading.Thread(target=shots_in, args=(kindrel, effects, p, out, errors))
-               for p in range(1, 5)]
+    threads = [threading.Thread(target=shots_in, args=(kindrel, effects, p.key, out, errors))
+               for p in palettes]
     for t in threads:
         t.start()
     for t in threads:
@@ -93,15 +80,16 @@ def main():
         fail("; ".join(errors))
 
     tiles = []
-    for p, palette in enumerate(PALETTES, 1):
+    for palette in palettes:
         for e, effect in effects:
-            png = os.path.join(out, "%d-%d.png" % (p, e))
-            subprocess.run(["convert", os.path.join(out, "%d-%d.pcx" % (p, e)), png], check=True)
-            tiles += ["-label", "F%d %s, %s" % (e, effect, palette), png]
+            png = os.path.join(out, "%d-%d.png" % (palette.key, e))
+            subprocess.run(["convert", os.path.join(out, "%d-%d.pcx" % (palette.key, e)), png],
+                           check=True)
+            tiles += ["-label", "F%d %s, %s" % (e, effect, palette.name), png]
     subprocess.run(["montage"] + tiles +
-                   ["-tile", "%dx4" % len(effects), "-geometry", "160x100+3+3", "-filter", "box",
-                    "-background", "#181818", "-fill", "#d0d0d0", "-font", "DejaVu-Sans",
-                    "-pointsize", "10",
+                   ["-tile", "%dx%d" % (len(effects), len(palettes)), "-geometry", "160x100+3+3",
+                    "-filter", "box", "-background", "#181818", "-fill", "#d0d0d0",
+                    "-font", "DejaVu-Sans", "-pointsize", "10",
                     "-depth", "8", "-strip", target], check=True)
     print("wrote " + target)
 

@@ -6,15 +6,17 @@
 
 #include <allegro.h>
 
-// Before a mode set: the library's redraws and input go through this file.
-void i_window_hooks();
+// Before a mode set of cells_w by cells_h: the library's redraws and input
+// go through this file, and its window is placed before it shows.
+void i_window_hooks(int cells_w, int cells_h);
 
 // After a mode set in the library's window: the window is made resizable,
 // full screen or at its window size, and shows the picture scaled.
 void i_window_adopt();
 
 // After a mode set in another window (the library's full-screen driver, a
-// stand-in of last resort): the library draws and reads input itself again.
+// stand-in of last resort), or a mode set that failed: the library draws and
+// reads input itself again.
 void i_window_release();
 
 // The window manager has the window iconified: nobody sees it.
@@ -35,5 +37,9 @@ bool i_window_hold_drawing(bool held);
 // cannot take it (not adopted, or not 32-bit true colour): then the
 // library's screen is to be drawn instead. src is read only in the call.
 bool i_window_present(BITMAP *src, int w, int h, int top);
+
+// The desktop's pointer over the window, for the dialogs; none over the fire.
+// By the dialogs at rest.
+void i_show_pointer(bool shown);
 
 #endif

@@ -1,0 +1,113 @@
+"""The screen shot's file selector and its alerts: their words as the
+program has them, a session that drives them by what the screen reads, and
+a pick in the list."""
+
+import time
+
+from .checks import check, fail
+from .driver import Kindrel, leave_title_and_setup
+from .screen import read_text, wait_screen
+
+# The alerts of a screen shot, as the program words them.
+QUESTION = "File exists. Overwrite?"
+FAILED = "Could not save"
+WHITE = (255, 255, 255)  # the file selector's backdrop
+
+
+def pick_in_selector(session, shown, what):
+    """F9, the file the list shows as shown clicked and OK pressed: the
+    lines of the alert that follows, as session.after(); what names the
+    file in a failure."""
+    lines = session.selector()
+    if shown not in lines:
+        fail("no %s in the list: %s" % (what, lines))
+    session.click_text(shown)
+    session.click_text("OK")
+    return session.after("OK on %s" % what)
+
+
+def check_pick_refused(session, shown, what, files):
+    """A picked name that is not UTF-8 refused with its reason, and after
+    Return files() (what the folder holds) as it was before."""
+    before = files()
+    lines = pick_in_selector(session, shown, what)
+    check(lines and FAILED in lines and "the picked name is not UTF-8" in lines,
+          "%s picked: refused, \"the picked name is not UTF-8\" (%s)" % (what, lines))
+    check(session.answer("Return") is None and files() == before,
+          "%s picked: no file made or replaced" % what)
+
+
+class Session:
+    """The program running as uid in folder, with the font to read it by."""
+
+    def __init__(self, x, folder, glyphs, uid=None, home=None, program="./kindrel", env=None):
+        self.glyphs = glyphs
+        self.app = Kindrel(x, folder, as_user=uid, env=dict(env or {}, HOME=home or folder),
+                           program=program)
+        self.app.find_window()
+        leave_title_and_setup(self.app)
+
+    def texts(self):
+        return read_text(self.app.shot(), self.glyphs)
+
+    def lines(self):
+        return [t for t, _, _ in self.texts()]
+
+    def click_text(self, text):
+        for t, x, y in self.texts():
+            if t == text:
+                self.app.click(x + 4 * len(t), y + 4)
+                return
+        fail("no %r on the screen: %s" % (text, self.lines()))
+
+    def selector(self):
+        """F9, and the selector's lines once it is up."""
+        self.app.hold("F9", 0.15)
+        wait_screen(self.app, "file selector", lambda s: s[0, 0] == WHITE)
+        time.sleep(0.3)
+        return self.lines()
+
+    def after(self, what, gone=None):
+        """The lines of the alert that follows, when one says "Could not
+        save" or asks, or None once the fire is back without one; a screen
+        that reads as gone (the alert answered) is not it yet."""
+        end = time.time() + 5
+        while time.time() < end:
+            if self.app.proc.poll() is not None:
+                fail("kindrel ended after %s: %s" % (what, self.app.stderr()[-2000:]))
+            img = self.app.shot()
+            if img[0, 0] != WHITE:
+                time.sleep(0.2)
+                return None
+            lines = [t for t, _, _ in read_text(img, self.glyphs)]
+            if lines != gone and (FAILED in lines or QUESTION in lines):
+                time.sleep(0.2)
+                return self.lines()
+            time.sleep(0.1)
+        fail("neither an alert nor the fire after %s: %s" % (what, self.lines()))
+
+    def shoot(self, typed, erase=False, ok=False):
+        """F9, the name typed after the folder offered (or in place of it),
+        then Return or OK; what follows, as after()."""
+        self.selector()
+        if erase:
+            self.app.xdo("key", "--window", self.app.window, "--repeat", 300, "--delay", 5,
+                         "BackSpace")
+        if typed:
+            self.app.type_quickly(typed)
+        time.sleep(0.2)
+        if ok:
+            self.click_text("OK")
+        else:
+            self.app.hold("Return", 0.15)
+        return self.after(repr(typed))
+
+    def answer(self, how):
+        """Return, Escape, or a click on a button by its text; what follows,
+        as after()."""
+        gone = self.lines()
+        if how in ("Return", "Escape"):
+            self.app.hold(how, 0.15)
+        else:
+            self.click_text(how)
+        return self.after(how, gone)

@@ -1,0 +1,621 @@
+"""The screen held on in the fire and let go in the dialog, as each desktop's
+own saver reports it: xscreensaver with its one-minute timeout (by its X
+protocol with no bus at all, and through its systemd helper on a private
+system bus with a stand-in logind), mate-screensaver, xfce4-power-manager,
+GNOME's session manager, the portal, and stand-ins for services that hang,
+answer late or die holding an inhibit, and a bus that goes. One case a run
+(argv[2]), so that the minute-long ones run side by side."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+from kindrel_e2e import (Kindrel, Xvfb, check, fail, program_folder, temporary_folder, until,
+                         use_program, wait_screen)
+from test_scaled import dialog_up
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The stand-ins need Debian's own python3, where python3-dbus is installed.
+PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+XSCREENSAVER_TIMEOUT = 60  # its shortest
+QUIET = {"NO_AT_BRIDGE": "1", "GTK_A11Y": "none"}  # no accessibility bus for the daemons
+
+SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class Desktop:
+    """An X server, and on demand a session bus, a system bus and the
+    daemons started on them; everything is ended when the case ends."""
+
+    def __init__(self):
+        self.x = Xvfb("1024x768x24")
+        self.x.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.x.env.pop("DBUS_SYSTEM_BUS_ADDRESS", None)
+        self.folder = temporary_folder("savers")
+        self.x.env["HOME"] = self.folder
+        self.procs = []
+
+    def start(self, args, log=None, **env):
+        out = open(os.path.join(self.folder, log), "w") if log else subprocess.DEVNULL
+        p = subprocess.Popen(args, env=dict(self.x.env, **QUIET, **env), stdout=out,
+                             stderr=subprocess.STDOUT, cwd=self.folder)
+        self.procs.append(p)
+        return p
+
+    def log(self, name):
+        with open(os.path.join(self.folder, name)) as f:
+            return f.read()
+
+    def bus(self, kind="session"):
+        """A private bus; its address is put in the environment of all that
+        starts after it."""
+        args = ["dbus-daemon", "--nofork", "--print-address"]
+        if kind == "session":
+            args.append("--session")
+        else:
+            config = os.path.join(self.folder, "system.conf")
+            with open(config, "w") as f:
+                f.write(SYSTEM_BUS_CONFIG % os.path.join(self.folder, "system_bus"))
+            args.append("--config-file=" + config)
+        p = subprocess.Popen(args, env=self.x.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+        self.procs.append(p)
+        address = p.stdout.readline().strip()
+        if not address:
+            fail("the %s bus did not start" % kind)
+        self.x.env["DBUS_%s_BUS_ADDRESS" % kind.upper()] = address
+        return p
+
+    def standin(self, kind):
+        """A stand-in service of bus_standins.py, once it owns its name."""
+        p = self.start([PYTHON, os.path.join(HERE, "bus_standins.py"), kind], kind + ".log")
+        check(until(lambda: self.log(kind + ".log").startswith("ready"), 10),
+              "the stand-in %s is on the bus" % kind)
+        return p
+
+    def has_owner(self, name):
+        out = subprocess.run(["dbus-send", "--session", "--print-reply=literal",
+                              "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                             env=self.x.env, capture_output=True, text=True, timeout=30)
+        return out.stdout.strip().endswith("true")
+
+    def end(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        self.x.stop()
+
+
+def ask(desktop, *args):
+    """What a daemon's command says, exactly, on one line."""
+    out = subprocess.run(list(args), env=desktop.x.env, capture_output=True, text=True,
+                         timeout=30)
+    return " / ".join(line.strip() for line in (out.stdout + out.stderr).splitlines()
+                      if line.strip())
+
+
+def start_program(desktop, kindrel, **env):
+    app = Kindrel(desktop.x, program_folder(kindrel), env=env)
+    app.find_window()
+    wait_screen(app, "setup dialog", dialog_up, 15)
+    time.sleep(0.5)
+    return app
+
+
+def to_fire(app):
+    app.hold("x", 0.3)
+    time.sleep(0.5)
+
+
+def to_dialog(app):
+    app.hold("F10", 0.15)
+    wait_screen(app, "setup dialog", dialog_up, 10)
+
+
+def quit_quietly(app, what):
+    start = time.monotonic()
+    status = app.quit()
+    check(status == 0, "Esc ends it with status 0 (%s, %.2f s)" % (what, time.monotonic() - start))
+    check(app.stderr() == "", "nothing printed (%s): %r" % (what, app.stderr()))
+
+
+# xscreensaver ------------------------------------------------------------
+
+
+def xscreensaver(desktop):
+    with open(os.path.join(desktop.folder, ".xscreensaver"), "w") as f:
+        f.write("timeout: 0:01:00\nlock: False\nmode: blank\nsplash: False\n"
+                "dpmsEnabled: False\n")
+    desktop.start(["xscreensaver", "-no-splash", "-verbose"], "xscreensaver.log")
+    check(until(lambda: "XScreenSaver" in saver_time(desktop), 15), "xscreensaver runs")
+
+
+def saver_time(desktop):
+    return ask(desktop, "xscreensaver-command", "-time")
+
+
+def blanked(desktop):
+    said = saver_time(desktop)
+    return "blanked" in said and "non-blanked" not in said
+
+
+def with_helper(desktop):
+    """xscreensaver's systemd helper, which starts with xscreensaver where a
+    system bus has logind on it, and owns org.freedesktop.ScreenSaver."""
+    desktop.bus("system")
+    desktop.standin("logind")
+    desktop.bus("session")
+    xscreensaver(desktop)
+    check(until(lambda: desktop.has_owner("org.freedesktop.ScreenSaver"), 15),
+          "xscreensaver's helper owns org.freedesktop.ScreenSaver")
+
+
+def helper_heard(desktop, what, timeout=10):
+    return until(lambda: what in desktop.log("xscreensaver.log"), timeout)
+
+
+def xscreensaver_fire(kindrel, helper):
+    """More than its timeout of fire, and xscreensaver has not blanked it."""
+    desktop = Desktop()
+    try:
+        if helper:
+            with_helper(desktop)
+        else:
+            xscreensaver(desktop)
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        start = time.monotonic()
+        if helper:
+            check(helper_heard(desktop, 'inhibited by "Kindrel"'),
+                  "the helper took Kindrel's inhibit")
+        said = []
+        while time.monotonic() - start < XSCREENSAVER_TIMEOUT + 15:
+            time.sleep(5)
+            said.append(saver_time(desktop))
+            check(not blanked(desktop), "not blanked after %.0f s of fire: %s"
+                  % (time.monotonic() - start, said[-1]))
+        told = desktop.log("xscreensaver.log").count("ClientMessage DEACTIVATE")
+        print("-- xscreensaver%s in the fire: %s (DEACTIVATE heard %d times)"
+              % (" with its helper" if helper else ", no bus", said[-1], told))
+        quit_quietly(app, "after the fire")
+        if helper:
+            check(helper_heard(desktop, "uninhibited by \"Kindrel\""),
+                  "the helper was given the inhibit back at exit")
+    finally:
+        desktop.end()
+
+
+def xscreensaver_dialog(kindrel, helper):
+    """Some fire, then the setup dialog: xscreensaver blanks within its
+    timeout, as nothing holds it any more."""
+    desktop = Desktop()
+    try:
+        if helper:
+            with_helper(desktop)
+        else:
+            xscreensaver(desktop)
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        time.sleep(25)  # past the first renewal
+        check(not blanked(desktop), "not blanked in the fire: %s" % saver_time(desktop))
+        to_dialog(app)
+        start = time.monotonic()
+        if helper:
+            check(helper_heard(desktop, "uninhibited by \"Kindrel\""),
+                  "the dialog gave the helper its inhibit back")
+        # Nothing moves in the dialog: blanked within the timeout of the last
+        # word the fire gave it (at most 20 s before the dialog).
+        check(until(lambda: blanked(desktop), XSCREENSAVER_TIMEOUT + 15, 1),
+              "blanked %.0f s into the setup dialog" % (time.monotonic() - start))
+        print("-- xscreensaver%s in the dialog: %s" % (" with its helper" if helper else
+                                                      ", no bus", saver_time(desktop)))
+        to_fire(app)
+        quit_quietly(app, "after the dialog")
+    finally:
+        desktop.end()
+
+
+# The desktops' services --------------------------------------------------
+
+
+def held_in_fire_only(desktop, kindrel, name, state, held, free, in_fire=None):
+    """The daemon's own report (state()) in the fire, in the dialog, in the
+    fire again and after the program ended: held() and free() tell them;
+    in_fire(app), where given, looks further in the first fire."""
+    app = start_program(desktop, kindrel)
+    before = state()
+    check(free(before), "%s before the fire: %s" % (name, before))
+    to_fire(app)
+    check(until(lambda: held(state())), "%s in the fire: %s" % (name, state()))
+    print("-- %s in the fire: %s" % (name, state()))
+    if in_fire:
+        in_fire(app)
+    to_dialog(app)
+    check(until(lambda: free(state())), "%s in the dialog: %s" % (name, state()))
+    print("-- %s in the dialog: %s" % (name, state()))
+    to_fire(app)
+    check(until(lambda: held(state())), "%s in the fire again: %s" % (name, state()))
+    quit_quietly(app, name)
+    check(until(lambda: free(state())), "%s after the end: %s" % (name, state()))
+
+
+def mate(kindrel):
+    if not shutil.which("mate-screensaver"):
+        fail("mate-screensaver is not installed")
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        desktop.start(["mate-screensaver", "--no-daemon"], "mate.log")
+        check(until(lambda: desktop.has_owner("org.mate.ScreenSaver"), 15),
+              "mate-screensaver owns org.mate.ScreenSaver")
+
+        def state():
+            return ask(desktop, "mate-screensaver-command", "-q")
+        held_in_fire_only(desktop, kindrel, "mate-screensaver", state,
+                          lambda s: 'inhibited by: / Application="Kindrel"' in s,
+                          lambda s: "not inhibited" in s)
+    finally:
+        desktop.end()
+
+
+class BusMonitor:
+    """dbus-monitor on the session bus, for the inhibits of one interface:
+    each Inhibit's cookie as its answer gave it, and each UnInhibit's."""
+
+    def __init__(self, desktop, interface):
+        self.out = os.path.join(desktop.folder, "monitor.log")
+        desktop.start(["dbus-monitor", "--session", "type='method_call',interface='%s'"
+                       % interface, "type='method_return'"], "monitor.log")
+        time.sleep(1)
+
+    def pairs(self):
+        """(cookies the inhibits were answered with, cookies given back)."""
+        asked, taken, given = set(), [], []
+        with open(self.out) as f:
+            lines = f.read().splitlines()
+        for i, line in enumerate(lines):
+            words = dict(w.split("=", 1) for w in line.replace(";", "").split() if "=" in w)
+            after = lines[i + 1].split() if i + 1 < len(lines) else []
+            if line.startswith("method call") and words.get("member") == "Inhibit":
+                asked.add(words.get("serial"))
+            elif line.startswith("method call") and words.get("member") == "UnInhibit":
+                given.append(after[-1] if after else None)
+            elif line.startswith("method return") and words.get("reply_serial") in asked:
+                taken.append(after[-1] if after and after[0] == "uint32" else None)
+        return taken, given
+
+
+def iconified(kindrel):
+    """Iconified under openbox, nobody sees the fire: mate-screensaver is let
+    go, and held again when the window comes back."""
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        desktop.start(["openbox", "--sm-disable"])
+        time.sleep(1)
+        desktop.start(["mate-screensaver", "--no-daemon"], "mate.log")
+        check(until(lambda: desktop.has_owner("org.mate.ScreenSaver"), 15),
+              "mate-screensaver owns org.mate.ScreenSaver")
+
+        def state():
+            return ask(desktop, "mate-screensaver-command", "-q")
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        check(until(lambda: "inhibited by" in state()), "in the fire: %s" % state())
+        app.xdo("windowminimize", app.window)
+        check(until(lambda: "not inhibited" in state()), "iconified: %s" % state())
+        print("-- mate-screensaver with the fire iconified: %s" % state())
+        app.xdo("windowmap", app.window, check_ok=False)
+        app.xdo("windowactivate", app.window, check_ok=False)
+        check(until(lambda: "inhibited by" in state()), "shown again: %s" % state())
+        quit_quietly(app, "after it was iconified")
+    finally:
+        desktop.end()
+
+
+def xfce(kindrel):
+    """xfce4-power-manager 4.18 holds the inhibit in the fire; under Xvfb,
+    without DPMS or a system bus, it dies on any client's UnInhibit, so the
+    release is read on the bus: the UnInhibit carries the Inhibit's cookie."""
+    if not shutil.which("xfce4-power-manager"):
+        fail("xfce4-power-manager is not installed")
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        monitor = BusMonitor(desktop, "org.freedesktop.PowerManagement.Inhibit")
+        desktop.start(["xfce4-power-manager", "--no-daemon"], "xfpm.log")
+        check(until(lambda: desktop.has_owner("org.freedesktop.PowerManagement"), 15),
+              "xfce4-power-manager owns org.freedesktop.PowerManagement")
+
+        def state():
+            return ask(desktop, "dbus-send", "--session", "--print-reply=literal",
+                       "--dest=org.freedesktop.PowerManagement",
+                       "/org/freedesktop/PowerManagement/Inhibit",
+                       "org.freedesktop.PowerManagement.Inhibit.HasInhibit")
+        app = start_program(desktop, kindrel)
+        check(state().endswith("false"), "HasInhibit before the fire: %s" % state())
+        to_fire(app)
+        check(until(lambda: state().endswith("true")), "HasInhibit in the fire: %s" % state())
+        print("-- xfce4-power-manager HasInhibit in the fire: %s" % state())
+        to_dialog(app)
+        check(until(lambda: monitor.pairs()[1]), "the dialog gave the inhibit back")
+        taken, given = monitor.pairs()
+        check(len(taken) == 1 and taken == given,
+              "given back with its own cookie (answered %s, given back %s)" % (taken, given))
+        print("-- xfce4-power-manager HasInhibit in the dialog: %s" % state())
+        to_fire(app)
+        time.sleep(1)
+        quit_quietly(app, "xfce4-power-manager")
+    finally:
+        desktop.end()
+
+
+GNOME_SESSION = "/usr/libexec/gnome-session-binary"
+
+
+def gnome(kindrel):
+    """GNOME's own session manager, with a session of no components, on a
+    private system bus with the stand-in logind it asks."""
+    if not os.path.exists(GNOME_SESSION):
+        fail("gnome-session is not installed")
+    desktop = Desktop()
+    try:
+        desktop.bus("system")
+        desktop.standin("logind")
+        desktop.bus("session")
+        sessions = os.path.join(desktop.folder, "share", "gnome-session", "sessions")
+        os.makedirs(sessions)
+        os.makedirs(os.path.join(desktop.folder, "autostart"))
+        with open(os.path.join(sessions, "kindrel-test.session"), "w") as f:
+            f.write("[GNOME Session]\nName=Kindrel test\nRequiredComponents=\n")
+        desktop.start([GNOME_SESSION, "--builtin", "--disable-acceleration-check",
+                       "--session=kindrel-test", "-a", os.path.join(desktop.folder, "autostart")],
+                      "gnome-session.log",
+                      XDG_DATA_DIRS=os.path.join(desktop.folder, "share") + ":/usr/share")
+        check(until(lambda: desktop.has_owner("org.gnome.SessionManager"), 15),
+              "gnome-session owns org.gnome.SessionManager")
+
+        def call(path, method, *args):
+            interface = "org.gnome.SessionManager" + (".Inhibitor" if "Inhibitor" in path
+                                                      else "")
+            return ask(desktop, "dbus-send", "--session", "--print-reply=literal",
+                       "--dest=org.gnome.SessionManager", path, interface + "." + method,
+                       *args)
+
+        def state():
+            return call("/org/gnome/SessionManager", "IsInhibited", "uint32:8")
+
+        def inhibitor(app):
+            listed = call("/org/gnome/SessionManager", "GetInhibitors")
+            paths = re.findall(r"/org/gnome/SessionManager/Inhibitor\d+", listed)
+            check(len(paths) == 1, "one inhibitor listed: %s" % listed)
+            said = {m: call(paths[0], m) for m in ("GetAppId", "GetFlags", "GetToplevelXid")}
+            print("-- gnome-session's inhibitor in the fire: %s" % said)
+            check(said["GetAppId"] == "Kindrel" and said["GetFlags"].split()[-1] == "8" and
+                  said["GetToplevelXid"].split()[-1] == app.window,
+                  "it is Kindrel's, of the idle flag and the window %s" % app.window)
+        held_in_fire_only(desktop, kindrel, "gnome-session IsInhibited 8", state,
+                          lambda s: s.endswith("true"), lambda s: s.endswith("false"), inhibitor)
+    finally:
+        desktop.end()
+
+
+PORTAL = "/usr/libexec/xdg-desktop-portal"
+
+
+def portal(kindrel):
+    """The portal, with its GTK backend, which hands an idle inhibit on to
+    org.freedesktop.ScreenSaver: there a stand-in (xscreensaver's helper
+    refuses the backend's call, which names no application), which
+    then holds the portal's inhibit beside Kindrel's own, each given back."""
+    if not os.path.exists(PORTAL):
+        fail("xdg-desktop-portal is not installed")
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        desktop.standin("screensaver")
+        desktop.start([PORTAL], "portal.log", XDG_CURRENT_DESKTOP="GNOME")
+        check(until(lambda: desktop.has_owner("org.freedesktop.portal.Desktop"), 15),
+              "xdg-desktop-portal owns org.freedesktop.portal.Desktop")
+
+        def heard(what):
+            return [line for line in desktop.log("screensaver.log").splitlines()
+                    if line.startswith(what)]
+        app = start_program(desktop, kindrel, XDG_CURRENT_DESKTOP="GNOME")
+        to_fire(app)
+        check(until(lambda: len(heard("inhibit ")) == 2, 10),
+              "in the fire the service holds Kindrel's inhibit and the portal's: %s"
+              % heard("inhibit "))
+        to_dialog(app)
+        check(until(lambda: len(heard("uninhibit ")) == 2, 10),
+              "in the dialog both are given back: %s" % heard("uninhibit "))
+        taken = sorted(line.split()[1] for line in heard("inhibit "))
+        given = sorted(line.split()[1] for line in heard("uninhibit "))
+        check(taken == given, "each by its own cookie (%s, %s)" % (taken, given))
+        print("-- the service behind the portal heard: %s" % heard(""))
+        to_fire(app)
+        quit_quietly(app, "with the portal")
+    finally:
+        desktop.end()
+
+
+# Services that misbehave ----------------------------------------------------
+
+
+class FrameLog:
+    """The program's frame log, read for the intervals within a stretch of
+    time (CLOCK_MONOTONIC, which time.monotonic reads too)."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "frames.log")
+
+    def worst(self, start, end):
+        with open(self.path) as f:
+            stamps = [int(line) / 1e9 for line in f if line.strip()]
+        stamps = [t for t in stamps if start <= t <= end]
+        gaps = [b - a for a, b in zip(stamps, stamps[1:])]
+        return len(stamps), max(gaps) if gaps else None
+
+
+def taken_over(desktop):
+    """Another service takes the dead one's name in the fire: it is asked at
+    once, without waiting for the next fire."""
+    desktop.standin("screensaver")
+    check(until(lambda: "inhibit 61 Kindrel" in desktop.log("screensaver.log"), 3),
+          "a service that comes to the bus in the fire is asked at once: %s"
+          % desktop.log("screensaver.log").splitlines()[1:])
+
+
+def kept_pace(log, stretches):
+    """No frame waited for a bus: a call waited for would stop the fire for
+    its timeout, a second or more."""
+    for start, end in stretches:
+        frames, worst = log.worst(start, end)
+        check(frames > 50 and worst < 0.25,
+              "the fire kept its pace: %d frames, the longest gap %.1f ms"
+              % (frames, worst * 1e3))
+
+
+def misbehaving(kindrel, kind):
+    """A fire, a dialog and a fire again, with a service that never answers
+    or dies holding the inhibit (and another takes its name): the fire keeps
+    its pace, nothing is printed and the program ends at once."""
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        service = desktop.standin(kind)
+        log = FrameLog(desktop.folder)
+        app = start_program(desktop, kindrel, KINDREL_FRAME_LOG=log.path)
+        stretches = []
+        for round in range(2):
+            start = time.monotonic()
+            to_fire(app)
+            time.sleep(4)
+            if kind == "die" and round == 0:
+                taken_over(desktop)
+            stretches.append((start + 1.0, time.monotonic()))
+            to_dialog(app)
+            time.sleep(0.5)
+        if kind == "die":
+            check(until(lambda: "uninhibit 61" in desktop.log("screensaver.log"), 5) and
+                  "unknown" not in desktop.log("screensaver.log"),
+                  "the dialog gave the new service its own inhibit back, not the dead one's: %s"
+                  % desktop.log("screensaver.log").splitlines()[1:])
+        to_fire(app)
+        time.sleep(2)
+        stretches.append((time.monotonic() - 1.5, time.monotonic()))
+        heard = desktop.log(kind + ".log").splitlines()[1:]
+        print("-- the %s stand-in heard: %s" % (kind, heard))
+        if kind == "die":
+            check(service.poll() is not None, "the service died holding the inhibit")
+        else:
+            check(sum(line.startswith("inhibit unanswered") for line in heard) == 1,
+                  "the service that never answers was asked once, not again")
+        quit_quietly(app, "with a service that %ss" % kind)
+        kept_pace(log, stretches)
+    finally:
+        desktop.end()
+
+
+def bus_gone(kindrel):
+    """The session bus itself goes in the fire, holding an inhibit: the fire
+    keeps its pace through it, the dialog and the next fire, and nothing is
+    printed."""
+    desktop = Desktop()
+    try:
+        bus = desktop.bus("session")
+        desktop.standin("screensaver")
+        log = FrameLog(desktop.folder)
+        app = start_program(desktop, kindrel, KINDREL_FRAME_LOG=log.path)
+        start = time.monotonic()
+        to_fire(app)
+        check(until(lambda: "inhibit 61 Kindrel" in desktop.log("screensaver.log"), 5),
+              "the fire took the inhibit")
+        bus.kill()
+        bus.wait()
+        time.sleep(3)
+        stretches = [(start + 1.0, time.monotonic())]
+        to_dialog(app)
+        time.sleep(0.5)
+        start = time.monotonic()
+        to_fire(app)
+        time.sleep(3)
+        stretches.append((start + 1.0, time.monotonic()))
+        quit_quietly(app, "with the bus gone")
+        kept_pace(log, stretches)
+    finally:
+        desktop.end()
+
+
+def late_answer(kindrel):
+    """An inhibit answered only after the fire has gone into the dialog is
+    given back at once, with the cookie the late answer brought."""
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        desktop.standin("slow")
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        to_dialog(app)
+
+        def heard():
+            return desktop.log("slow.log").splitlines()[1:]
+        check(until(lambda: any(line.startswith("uninhibit") for line in heard()), 5),
+              "the late inhibit was given back: %s" % heard())
+        check(heard() == ["inhibit asked Kindrel", "inhibit 41 answered", "uninhibit 41"],
+              "once, with its own cookie: %s" % heard())
+        to_fire(app)
+        quit_quietly(app, "with a slow service")
+    finally:
+        desktop.end()
+
+
+CASES = {
+    "xscreensaver_fire": lambda k: xscreensaver_fire(k, False),
+    "xscreensaver_dialog": lambda k: xscreensaver_dialog(k, False),
+    "xscreensaver_helper_fire": lambda k: xscreensaver_fire(k, True),
+    "xscreensaver_helper_dialog": lambda k: xscreensaver_dialog(k, True),
+    "mate": mate,
+    "iconified": iconified,
+    "xfce": xfce,
+    "gnome": gnome,
+    "portal": portal,
+    "hang": lambda k: misbehaving(k, "hang"),
+    "slow": late_answer,
+    "die": lambda k: misbehaving(k, "die"),
+    "bus_gone": bus_gone,
+}
+
+
+def main():
+    kindrel = os.path.abspath(sys.argv[1])
+    use_program(kindrel)
+    cases = sys.argv[2:] or list(CASES)
+    for case in cases:
+        print("== %s" % case)
+        CASES[case](kindrel)
+
+
+if __name__ == "__main__":
+    main()
