@@ -27,9 +27,10 @@
 //
 // The X11 driver (xalleg.h)
 //   _xwin                     the library's X connection and windows: the scaling draws its
-//                             image, the icon and the display watch find its windows, the
-//                             input thread sleeps on its connection, the screen saver's
-//                             helper names its display and top-level window to the desktop.
+//                             image, the fire is looked up into that image, the icon and the
+//                             display watch find its windows, the input thread sleeps on its
+//                             connection, the screen saver's helper names its display and
+//                             top-level window to the desktop.
 //   XLOCK, XUNLOCK            the library's X lock, held around every Xlib call on _xwin.
 //   _xwin.keycode_to_scancode the X keys behind a key's scancode, for a letter beyond U+FFFF
 //                             that the library's keyboard passes on to the name field as '^'.
@@ -65,6 +66,9 @@
 //   gfx_capabilities          GFX_HW_CURSOR set, so the library draws no pointer of its own
 //                             over the desktop's.
 //   active_dialog             the file selector's rows, for its name field.
+//   _current_palette          the palette in force, which the fire's table of X pixels follows.
+//   _rgb_scale_6              the library's 6-to-8-bit scale, so that the fire's pixels are
+//                             those its own conversion makes.
 //   system_driver->timer_drivers  the list install_timer picks from: our timer driver
 //                             first, the library's after it.
 //   _timer_driver_list,       the library's own timer drivers, in their list form, put

@@ -48,6 +48,8 @@ void i_window_hooks(int cells_w, int cells_h) {
     remember_place();
     forget_windowed();
     adopted_window.adopted = false;
+    forget_fire();
+    forget_drawing();
     _xwin_window_redrawer = redraw_cells;
     _xwin_input_handler = handle_input;
     xwin_set_window_name("kindrel", "Kindrel");

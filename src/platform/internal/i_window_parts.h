@@ -23,6 +23,8 @@ void make_pictures();                          // again when the screen or the w
 void fit_picture();                            // the box and the scale for the window's size
 void show_all();                               // black around the box, the picture inside
 void redraw_cells(int x, int y, int w, int h); // the library's redraw hook
+void forget_fire();    // before a mode set: the library's screen is what shows again
+void forget_drawing(); // before a mode set: what a dialog drew is of the screen before
 
 // i_window.cpp: the size hints, the mode's size the least.
 void set_size_hints(Display *d, Window w, int min_w, int min_h, int gravity);
