@@ -1,6 +1,7 @@
 // Tests of where the window belongs among several monitors: the monitor of a
 // point (gaps between monitors of different sizes included), the monitor of
-// a window that straddles two, and a box centred in a monitor.
+// a window that straddles two, a box centred in a monitor, and where the
+// window goes when monitors or the screen change under it.
 #include "i_monitor.h"
 #include <gtest/gtest.h>
 
@@ -78,6 +79,109 @@ TEST(Monitor, CentredBox) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(i_centred(c.area, c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(Monitor, ClippedToTheScreen) {
+    struct Case {
+        const char *what;
+        IRect monitor;
+        int screen_w, screen_h;
+        int count;
+        IRect expected;
+    };
+    const Case cases[] = {
+        {"inside", {1920, 0, 1920, 1080}, 3840, 1080, 1, {1920, 0, 1920, 1080}},
+        {"beyond a narrowed screen", {1920, 0, 1920, 1080}, 1920, 1080, 0, {}},
+        {"just beyond", {1920, 0, 1920, 1080}, 1920, 2000, 0, {}},
+        {"half cut off", {1920, 0, 1920, 1080}, 2880, 1080, 1, {1920, 0, 960, 1080}},
+        {"below a lowered screen", {0, 800, 1024, 768}, 1024, 800, 0, {}},
+        {"cut at the bottom", {0, 0, 1920, 1200}, 1920, 1080, 1, {0, 0, 1920, 1080}},
+        {"left of the screen", {-1920, 0, 1920, 1080}, 3840, 1080, 0, {}},
+        {"over the left edge", {-100, -50, 1920, 1080}, 3840, 1080, 1, {0, 0, 1820, 1030}},
+        {"past the end of int", {2000000000, 0, 2000000000, 10}, 3840, 1080, 0, {}},
+    };
+    for (const Case &c : cases) {
+        IRect m[1] = {c.monitor};
+        ASSERT_EQ(i_clip_monitors(m, 1, c.screen_w, c.screen_h), c.count) << c.what;
+        if (c.count) {
+            EXPECT_EQ(m[0], c.expected) << c.what;
+        }
+    }
+    // The ones left keep their order.
+    IRect three[] = {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}, {0, 1080, 1920, 1080}};
+    ASSERT_EQ(i_clip_monitors(three, 3, 1920, 2160), 2);
+    EXPECT_EQ(three[0], halves[0]);
+    EXPECT_EQ(three[1], (IRect{0, 1080, 1920, 1080}));
+}
+
+TEST(Monitor, MonitorAfterAChange) {
+    const IRect left_only[] = {{0, 0, 1920, 1080}};
+    const IRect narrowed[] = {{0, 0, 1920, 1080}, {1920, 0, 960, 1080}};
+    struct Case {
+        const char *what;
+        const IRect *monitors;
+        int count;
+        IRect was;
+        int px, py, expected;
+    };
+    const Case cases[] = {
+        {"its monitor is still there", halves, 2, {1920, 0, 1920, 1080}, 100, 100, 1},
+        {"its monitor went, pointer on the rest",
+         left_only,
+         1,
+         {1920, 0, 1920, 1080},
+         1919,
+         500,
+         0},
+        {"its monitor narrowed", narrowed, 2, {1920, 0, 1920, 1080}, 100, 100, 1},
+        {"off every monitor: the pointer's", halves, 2, {5000, 0, 640, 480}, 2000, 10, 1},
+        {"off every monitor, pointer on the left", halves, 2, {5000, 0, 640, 480}, 10, 10, 0},
+        {"straddling: the larger part", halves, 2, {1800, 0, 640, 480}, 10, 10, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(i_monitor_after(c.monitors, c.count, c.was, c.px, c.py), c.expected) << c.what;
+    EXPECT_EQ(i_monitor_after(halves, 0, {0, 0, 10, 10}, 0, 0), -1);
+}
+
+TEST(Monitor, BackOnScreen) {
+    const IRect left_only[] = {{0, 0, 1920, 1080}};
+    struct Case {
+        const char *what;
+        const IRect *monitors;
+        int count;
+        IRect window;
+        int px, py;
+        IRect expected;
+    };
+    const Case cases[] = {
+        {"on a monitor: kept", halves, 2, {2400, 180, 960, 720}, 0, 0, {2400, 180, 960, 720}},
+        {"partly on one: kept", left_only, 1, {1900, 180, 960, 720}, 0, 0, {1900, 180, 960, 720}},
+        {"wholly off: centred on the pointer's",
+         left_only,
+         1,
+         {2400, 180, 960, 720},
+         1919,
+         500,
+         {480, 180, 960, 720}},
+        {"beside the last column: off",
+         left_only,
+         1,
+         {1920, 0, 100, 100},
+         0,
+         0,
+         {910, 490, 100, 100}},
+        {"above the screen", halves, 2, {2000, -900, 960, 720}, 3000, 10, {2400, 180, 960, 720}},
+        {"larger than the monitor: at its corner",
+         left_only,
+         1,
+         {4000, 0, 2000, 1200},
+         0,
+         0,
+         {0, 0, 2000, 1200}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(i_back_on_screen(c.window, c.monitors, c.count, c.px, c.py), c.expected)
+            << c.what;
 }
 
 } // namespace

@@ -7,8 +7,8 @@ under a private Xvfb, put together with ImageMagick's montage.
 
 The effects and the palettes, with their names and keys, come from the
 program's own tables, as the build's list_tables prints them. The palettes
-run side by side, each in a program and X server of its own. The shots stay in build/montage for a
-closer look."""
+run side by side, each in a program and X server of its own. The shots stay
+in build/montage for a closer look."""
 
 import os
 import shutil
@@ -18,33 +18,11 @@ import threading
 import time
 
 from tests.e2e.kindrel_e2e import (Kindrel, Xvfb, discard, fail, leave_title_and_setup,
-                                   program_folder, wait_screen)
+                                   program_folder, tables, use_program, wait_screen)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 SETTLE = 2.5  # seconds for a cleared fire to grow to its full height
-
-
-def tables_of(kindrel):
-    """The tables of effects and of palettes, each as [(key, name)], from the
-    list_tables of the program's build (the folder above its bin/) or of the
-    source tree's."""
-    for build in (os.path.dirname(os.path.dirname(kindrel)), os.path.join(ROOT, "build")):
-        tool = os.path.join(build, "list_tables")
-        if os.access(tool, os.X_OK):
-            lines = subprocess.run([tool], check=True, capture_output=True,
-                                   text=True).stdout.splitlines()
-            effects, palettes = [], []
-            for line in lines:
-                kind, _, fields = line.partition(" ")
-                if kind == "effect":
-                    key, name = fields.split(" ", 1)
-                    effects.append((int(key), name))
-                elif kind == "palette":
-                    key, _row, _file, name = fields.split(" ", 3)
-                    palettes.append((int(key), name))
-            return effects, palettes
-    fail("no list_tables next to %s or in %s/build: build it first" % (kindrel, ROOT))
 
 
 def shots_in(kindrel, effects, palette, out, errors):
@@ -89,10 +67,11 @@ def main():
     out = os.path.join(ROOT, "build", "montage")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    effects, palettes = tables_of(kindrel)
+    use_program(kindrel)
+    effects, palettes = tables().effects, tables().palettes
     errors = []
-    threads = [threading.Thread(target=shots_in, args=(kindrel, effects, p, out, errors))
-               for p, _ in palettes]
+    threads = [threading.Thread(target=shots_in, args=(kindrel, effects, p.key, out, errors))
+               for p in palettes]
     for t in threads:
         t.start()
     for t in threads:
@@ -101,16 +80,16 @@ def main():
         fail("; ".join(errors))
 
     tiles = []
-    for p, palette in palettes:
+    for palette in palettes:
         for e, effect in effects:
-            png = os.path.join(out, "%d-%d.png" % (p, e))
-            subprocess.run(["convert", os.path.join(out, "%d-%d.pcx" % (p, e)), png], check=True)
-            tiles += ["-label", "F%d %s, %s" % (e, effect, palette), png]
+            png = os.path.join(out, "%d-%d.png" % (palette.key, e))
+            subprocess.run(["convert", os.path.join(out, "%d-%d.pcx" % (palette.key, e)), png],
+                           check=True)
+            tiles += ["-label", "F%d %s, %s" % (e, effect, palette.name), png]
     subprocess.run(["montage"] + tiles +
-                   ["-tile", "%dx%d" % (len(effects), len(palettes)),
-                    "-geometry", "160x100+3+3", "-filter", "box",
-                    "-background", "#181818", "-fill", "#d0d0d0", "-font", "DejaVu-Sans",
-                    "-pointsize", "10",
+                   ["-tile", "%dx%d" % (len(effects), len(palettes)), "-geometry", "160x100+3+3",
+                    "-filter", "box", "-background", "#181818", "-fill", "#d0d0d0",
+                    "-font", "DejaVu-Sans", "-pointsize", "10",
                     "-depth", "8", "-strip", target], check=True)
     print("wrote " + target)
 

@@ -54,8 +54,8 @@ void i_start_timer() {
 }
 
 // With no user timer installed the library's timer thread still wakes every
-// 27 ms to tick its retrace count, so the whole driver goes, not just the
-// tick; install_int (the dialog manager's, the mouse pointer's) starts it
+// 27 ms to tick its retrace count, so the whole driver goes and its thread
+// parks, not just the tick; install_int (the dialog manager's, the mouse pointer's) starts it
 // again on its own when it is next needed.
 void i_stop_timer() {
     timer_started = false;

@@ -6,7 +6,7 @@
 
 // Starts the library's timer (installing it when it is not) at the refresh
 // of the current mode, so that its own vsync, rest and fades keep the pace;
-// i_stop_timer removes it again, thread and all, while nothing needs it.
+// i_stop_timer removes it again while nothing needs it, its thread parked.
 // By start_allegro, main around the title's fades, the setup dialog around
 // its fades and the frame loop once a frame.
 void i_start_timer();

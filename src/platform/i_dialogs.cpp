@@ -8,6 +8,7 @@
 #include "i_input.h"
 #include "i_private.h"
 #include "i_screen_saver.h"
+#include "i_timer_thread.h"
 #include "i_window.h"
 #include <stdlib.h>
 #include <time.h>
@@ -89,18 +90,18 @@ static void wait_for_input() {
     if (held_back) return;
     bool clicking = i_now_ms() - last_down < CLICK_MS;
     // The library's timer thread ticks 36 times a second even with no timer
-    // to run, so it goes while nothing needs it; it comes back after the
-    // wait, as the library's rest needs it.
-    bool timer_gone = false;
+    // to run, so it sleeps while nothing needs it: through this wait and the
+    // keys that follow, until a button goes down or the dialog ends. The
+    // library's timer stays installed, as its rest needs it.
     if (dialog_clock && !clicking) {
         remove_int(dialog_clock);
-        timer_gone = !timers_in_use();
-        if (timer_gone) remove_timer();
+        if (!timers_in_use()) i_pause_timer();
     }
+    i_window_hold_drawing(true); // what was drawn goes out before the sleep
     i_wait_input(clicking ? CLICK_MS : -1);
-    if (timer_gone) install_timer();
     if (mouse_b) {
         last_down = i_now_ms();
+        i_resume_timer();
         if (dialog_clock) install_int(dialog_clock, DIALOG_CLOCK_MS);
     }
 }
@@ -109,20 +110,26 @@ static void wait_for_input() {
 // button is down, that rest is a wait for input.
 static void (*library_rest)(unsigned int, void (*)());
 static void rest_until_input(unsigned int ms, void (*callback)()) {
-    if (ms == 1 && !callback && !mouse_b)
+    if (ms == 1 && !callback && !mouse_b) {
         wait_for_input();
-    else
+    } else {
+        i_resume_timer();
+        i_window_hold_drawing(true);
         library_rest(ms, callback);
+    }
 }
 
 // What every dialog has while it is up: the desktop's pointer, the wait for
-// input, and the pointer's moves and clicks in their turn after keys. The
-// desktop's pointer is a hardware cursor to the library, which then draws
-// none of its own into the screen, nor starts the timer that moves it.
+// input, its drawing sent as one part before each sleep, and the pointer's
+// moves and clicks in their turn after keys. The desktop's pointer is a
+// hardware cursor to the library, which then draws none of its own into the
+// screen, nor starts the timer that moves it.
 struct DialogInput {
     void (*rest)(unsigned int, void (*)());
     int capabilities;
+    bool drawing_held;
     DialogInput() {
+        drawing_held = i_window_hold_drawing(true);
         install_timer();
         capabilities = gfx_capabilities;
         gfx_capabilities |= GFX_HW_CURSOR;
@@ -146,6 +153,8 @@ struct DialogInput {
         i_hold_screen_saver(false); // nothing moves in a dialog
     }
     ~DialogInput() {
+        i_window_hold_drawing(drawing_held);
+        i_resume_timer();
         i_show_pointer(false);
         if (timer_driver) timer_driver->rest = rest;
         gui_mouse_x = outer_x;

@@ -41,6 +41,36 @@ int i_monitor_of(const IRect *monitors, int count, IRect r) {
     return i_monitor_at(monitors, count, r.x + r.w / 2, r.y + r.h / 2);
 }
 
+int i_clip_monitors(IRect *monitors, int count, int screen_w, int screen_h) {
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        IRect m = monitors[i];
+        int x0 = m.x > 0 ? m.x : 0, y0 = m.y > 0 ? m.y : 0;
+        long long x1 = (long long)m.x + m.w, y1 = (long long)m.y + m.h;
+        if (x1 > screen_w) x1 = screen_w;
+        if (y1 > screen_h) y1 = screen_h;
+        if (x1 > x0 && y1 > y0) monitors[n++] = {x0, y0, (int)(x1 - x0), (int)(y1 - y0)};
+    }
+    return n;
+}
+
+int i_monitor_after(const IRect *monitors, int count, IRect was, int px, int py) {
+    int best = -1;
+    long long most = 0;
+    for (int i = 0; i < count; i++) {
+        long long o = overlap(monitors[i], was);
+        if (o > most) best = i, most = o;
+    }
+    return best >= 0 ? best : i_monitor_at(monitors, count, px, py);
+}
+
+IRect i_back_on_screen(IRect r, const IRect *monitors, int count, int px, int py) {
+    for (int i = 0; i < count; i++)
+        if (overlap(monitors[i], r) > 0) return r;
+    int at = i_monitor_at(monitors, count, px, py);
+    return at < 0 ? r : i_centred(monitors[at], r.w, r.h);
+}
+
 IRect i_centred(IRect area, int w, int h) {
     IRect r = {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
     if (r.x < area.x) r.x = area.x;
@@ -78,11 +108,53 @@ static int xinerama_monitors(Display *d, IRect *monitors, int max) {
 }
 
 int i_list_monitors(Display *d, IRect *monitors, int max) {
+    int screen_w = DisplayWidth(d, DefaultScreen(d)), screen_h = DisplayHeight(d, DefaultScreen(d));
     int n = randr_monitors(d, monitors, max);
     if (n == 0) n = xinerama_monitors(d, monitors, max);
+    n = i_clip_monitors(monitors, n, screen_w, screen_h);
     if (n == 0) {
-        monitors[0] = {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+        monitors[0] = {0, 0, screen_w, screen_h};
         n = 1;
     }
     return n;
+}
+
+int i_xinerama_number(Display *d, IRect r) {
+    IRect screens[MAX_MONITORS];
+    int n = xinerama_monitors(d, screens, MAX_MONITORS);
+    for (int i = 0; i < n; i++)
+        if (screens[i] == r) return i;
+    return -1;
+}
+
+static int randr_events = -1; // RandR's first event number, once watched
+
+// A monitor set or deleted (xrandr --setmonitor) sends no RandR event, only
+// a ConfigureNotify of the root window: that is watched too.
+void i_watch_monitors(Display *d) {
+    static bool watched;
+    if (watched) return;
+    watched = true;
+    Window root = DefaultRootWindow(d);
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, root, &a))
+        XSelectInput(d, root, a.your_event_mask | StructureNotifyMask);
+    int error;
+    if (!XRRQueryExtension(d, &randr_events, &error)) {
+        randr_events = -1;
+        return;
+    }
+    XRRSelectInput(d, root,
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+}
+
+bool i_monitors_changed(XEvent *e) {
+    if (e->type == ConfigureNotify && e->xconfigure.window == DefaultRootWindow(e->xany.display))
+        return true;
+    if (randr_events < 0) return false;
+    if (e->type == randr_events + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(e);
+        return true;
+    }
+    return e->type == randr_events + RRNotify;
 }

@@ -27,9 +27,10 @@
 //
 // The X11 driver (xalleg.h)
 //   _xwin                     the library's X connection and windows: the scaling draws its
-//                             image, the icon and the display watch find its windows, the
-//                             input thread sleeps on its connection, the screen saver's
-//                             helper names its display and top-level window to the desktop.
+//                             image, the fire is looked up into that image, the icon and the
+//                             display watch find its windows, the input thread sleeps on its
+//                             connection, the screen saver's helper names its display and
+//                             top-level window to the desktop.
 //   XLOCK, XUNLOCK            the library's X lock, held around every Xlib call on _xwin.
 //   _xwin.keycode_to_scancode the X keys behind a key's scancode, for a letter beyond U+FFFF
 //                             that the library's keyboard passes on to the name field as '^'.
@@ -39,6 +40,11 @@
 //   _xwin_window_redrawer     the window and sets its defaults: ours in their place scale
 //   _xwin_window_defaultor    the picture, map the pointer and set the icon.
 //   XWIN_EVENT_BATCH          how many queued events _xwin_private_handle_input takes a call.
+//   _xwin.wm_window,          the library's top-level window and the full-screen driver's:
+//   _xwin.fs_window           its map, unmap, resize and hints of the first are taken in its
+//                             mode sets (i_window_calls.cpp defines XMapWindow, XUnmapWindow,
+//                             XResizeWindow and XSetWMNormalHints ahead of libX11's), so that
+//                             the window is placed before it shows and stays mapped.
 //
 // The library's internals (allegro/internal/aintern.h)
 //   _unix_bg_man              the background thread's manager: its interrupts disabled, the
@@ -60,6 +66,9 @@
 //   gfx_capabilities          GFX_HW_CURSOR set, so the library draws no pointer of its own
 //                             over the desktop's.
 //   active_dialog             the file selector's rows, for its name field.
+//   _current_palette          the palette in force, which the fire's table of X pixels follows.
+//   _rgb_scale_6              the library's 6-to-8-bit scale, so that the fire's pixels are
+//                             those its own conversion makes.
 //   system_driver->timer_drivers  the list install_timer picks from: our timer driver
 //                             first, the library's after it.
 //   _timer_driver_list,       the library's own timer drivers, in their list form, put

@@ -1,6 +1,7 @@
-// The library's timers driven by a thread of Kindrel's, asleep until the next
-// is due on a condition that a stop ends at once: the library's own thread
-// sleeps out its 27 ms before remove_timer returns, and a frame waits for it.
+// The library's timers driven by a thread of Kindrel's, made once and then
+// parked between uses: install_timer and remove_timer only wake it and put it
+// to sleep, so the dialogs, which drop the timer while they wait, start no
+// thread. A stop returns once no tick can run, at once when it is parked.
 // The library keeps its queue of timers and its retrace count.
 #include "i_timer_thread.h"
 #include "i_private.h"
@@ -10,8 +11,11 @@
 
 static struct {
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t stop_asked;
-    bool stopping;
+    pthread_cond_t changed; // running or parked changed
+    bool made;              // the thread exists
+    bool running;           // it is to tick
+    bool parked;            // it sleeps until running again, no tick under way
+    long long started_ns;   // when it was last set running
     pthread_t thread;
     _DRIVER_INFO *(*library_list)();
 } ticker;
@@ -27,22 +31,35 @@ static struct timespec at_ns(long long ns) {
     return t;
 }
 
+// With the lock held: asleep until set running, then the time it was.
+static long long park() {
+    ticker.parked = true;
+    pthread_cond_broadcast(&ticker.changed);
+    while (!ticker.running)
+        pthread_cond_wait(&ticker.changed, &ticker.lock);
+    ticker.parked = false;
+    return ticker.started_ns;
+}
+
 // Like the library's own, this thread takes no signal: the quit signals go
 // to the threads that expect them.
 static void *tick(void *) {
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, NULL);
-    long interval = 0x8000; // the library's first wait, as its own thread has it
-    long long last = now_ns();
     pthread_mutex_lock(&ticker.lock);
-    while (!ticker.stopping) {
-        long long wake = last + interval * 1000000000LL / TIMERS_PER_SECOND;
-        struct timespec until = at_ns(wake);
-        while (!ticker.stopping &&
-               pthread_cond_timedwait(&ticker.stop_asked, &ticker.lock, &until) == 0) {
+    long interval = 0;
+    long long last = 0;
+    for (;;) {
+        if (!ticker.running || interval == 0) {
+            last = park();
+            interval = 0x8000; // the library's first wait, as its own thread has it
         }
-        if (ticker.stopping) break;
+        struct timespec until = at_ns(last + interval * 1000000000LL / TIMERS_PER_SECOND);
+        while (ticker.running &&
+               pthread_cond_timedwait(&ticker.changed, &ticker.lock, &until) == 0) {
+        }
+        if (!ticker.running) continue;
         pthread_mutex_unlock(&ticker.lock);
         long long now = now_ns();
         long elapsed = (long)((now - last) * TIMERS_PER_SECOND / 1000000000LL);
@@ -51,29 +68,41 @@ static void *tick(void *) {
         if (interval < 1) interval = 1;
         pthread_mutex_lock(&ticker.lock);
     }
-    pthread_mutex_unlock(&ticker.lock);
     return NULL;
 }
 
 static int start_ticking() {
-    pthread_condattr_t monotonic;
-    pthread_condattr_init(&monotonic);
-    pthread_condattr_setclock(&monotonic, CLOCK_MONOTONIC);
-    pthread_cond_init(&ticker.stop_asked, &monotonic);
-    pthread_condattr_destroy(&monotonic);
-    ticker.stopping = false;
-    if (pthread_create(&ticker.thread, NULL, tick, NULL) != 0) return -1;
-    pthread_setname_np(ticker.thread, "kindrel-timer");
-    return 0;
+    pthread_mutex_lock(&ticker.lock);
+    int result = 0;
+    if (!ticker.made) {
+        pthread_condattr_t monotonic;
+        pthread_condattr_init(&monotonic);
+        pthread_condattr_setclock(&monotonic, CLOCK_MONOTONIC);
+        pthread_cond_init(&ticker.changed, &monotonic);
+        pthread_condattr_destroy(&monotonic);
+        ticker.made = pthread_create(&ticker.thread, NULL, tick, NULL) == 0;
+        if (ticker.made) pthread_setname_np(ticker.thread, "kindrel-timer");
+        result = ticker.made ? 0 : -1;
+    }
+    if (ticker.made && !ticker.running) {
+        ticker.running = true;
+        ticker.started_ns = now_ns();
+        pthread_cond_broadcast(&ticker.changed);
+    }
+    pthread_mutex_unlock(&ticker.lock);
+    return result;
 }
 
+// Returns once the thread is parked: no tick runs after it.
 static void stop_ticking() {
     pthread_mutex_lock(&ticker.lock);
-    ticker.stopping = true;
-    pthread_cond_broadcast(&ticker.stop_asked);
+    if (ticker.made && ticker.running) { // a parked thread is not woken again
+        ticker.running = false;
+        pthread_cond_broadcast(&ticker.changed);
+    }
+    while (ticker.made && !ticker.parked)
+        pthread_cond_wait(&ticker.changed, &ticker.lock);
     pthread_mutex_unlock(&ticker.lock);
-    pthread_join(ticker.thread, NULL);
-    pthread_cond_destroy(&ticker.stop_asked);
 }
 
 // The library's rest: sleeps, or calls the callback until the time is up.
@@ -114,6 +143,18 @@ static _DRIVER_INFO *timer_drivers() {
         list[n++] = theirs[i];
     list[n] = {0, NULL, 0};
     return list;
+}
+
+static bool ours_installed() {
+    return timer_driver && timer_driver->id == KINDREL_TIMER;
+}
+
+void i_pause_timer() {
+    if (ours_installed()) stop_ticking();
+}
+
+void i_resume_timer() {
+    if (ours_installed()) start_ticking();
 }
 
 void i_use_own_timer() {

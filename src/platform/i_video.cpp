@@ -1,6 +1,6 @@
 // The VGA-era graphics modes on X11: the DOS drivers refuse under X, so a
-// window (or a full-screen window) takes their place, and the fire is given
-// to the library only from the first row that can have changed.
+// window (or a full-screen window) takes their place, and the fire is sent
+// only from the first row that can have changed.
 #include "i_video.h"
 #include "i_clock.h"
 #include "i_ending.h"
@@ -54,7 +54,7 @@ int i_set_gfx_mode(int driver, int w, int h) {
     i_drop_idle_timer();
     set_color_depth(8);
     set_window_title("Kindrel");
-    i_window_hooks();
+    i_window_hooks(w, h);
     int result = set_gfx_mode(driver, w, h, 0, 0);
     for (int i = 0; result != 0 && i < 2; i++)
         result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
@@ -65,14 +65,17 @@ int i_set_gfx_mode(int driver, int w, int h) {
             i_window_adopt();
         else
             i_window_release();
+    } else {
+        i_window_release();
     }
     forget_presented();
     return result;
 }
 
-// The library converts every pixel it is given to the X visual, so only
-// the rows from `from` down are given when the screen already shows the
-// ones above; the cooled rows above the flames are left as they are.
+// Only the rows from `from` down are sent when the window already shows the
+// ones above; the cooled rows above the flames are left as they are. The
+// window takes the fire straight into its image where it can, else the
+// library's screen is drawn and converted as usual.
 void i_present(BITMAP *src, int w, int h, int from) {
     ASSERT(src && bitmap_color_depth(src) == 8);
     if (w > src->w) w = src->w;
@@ -82,10 +85,12 @@ void i_present(BITMAP *src, int w, int h, int from) {
     if (w <= 0 || h <= 0) return;
     bool known = shown.screen == screen && shown.w == w && shown.h == h;
     int top = known && from > 0 ? from : 0;
-    if (top >= h) return;
     i_hold_screen_saver(!i_window_iconified());
-    blit(src, screen, 0, top, 0, top, w, h - top);
-    i_window_flush();
+    if (!i_window_present(src, w, h, top)) {
+        if (top >= h) return;
+        blit(src, screen, 0, top, 0, top, w, h - top);
+        i_window_flush();
+    }
     shown.screen = screen;
     shown.w = w;
     shown.h = h;

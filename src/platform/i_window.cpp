@@ -5,6 +5,7 @@
 #include "i_window.h"
 #include "i_icon.h"
 #include "i_input.h"
+#include "i_monitor.h"
 #include "i_video.h"
 #include "i_window_parts.h"
 #include <X11/Xutil.h>
@@ -34,8 +35,9 @@ static void window_defaults() {
     i_window_icon();
 }
 
-void i_window_hooks() {
+void i_window_hooks(int cells_w, int cells_h) {
     XLOCK();
+    window_calls_taken(true, cells_w, cells_h);
     if (!library.redrawer) {
         library.redrawer = _xwin_window_redrawer;
         library.input_handler = _xwin_input_handler;
@@ -46,6 +48,8 @@ void i_window_hooks() {
     remember_place();
     forget_windowed();
     adopted_window.adopted = false;
+    forget_fire();
+    forget_drawing();
     _xwin_window_redrawer = redraw_cells;
     _xwin_input_handler = handle_input;
     xwin_set_window_name("kindrel", "Kindrel");
@@ -53,30 +57,38 @@ void i_window_hooks() {
     XUNLOCK();
 }
 
-// A place given is the window's own, not its frame's, so that it does not
-// move by the frame's title bar at each mode set.
+// A place given is the user's, so that the window manager maps the window
+// there rather than where it likes; with StaticGravity it is the window's
+// own, not its frame's, so that the window does not move by the frame's
+// title bar each time it is placed.
+void set_size_hints(Display *d, Window w, int min_w, int min_h, int gravity) {
+    XSizeHints *hints = XAllocSizeHints();
+    hints->flags = PMinSize | PWinGravity | USPosition | PPosition;
+    hints->min_width = min_w;
+    hints->min_height = min_h;
+    hints->win_gravity = gravity;
+    XSetWMNormalHints(d, w, hints);
+    XFree(hints);
+}
+
 static void set_hints(Display *d, Window frame) {
     XClassHint kind = {(char *)"kindrel", (char *)"Kindrel"};
     XSetClassHint(d, frame, &kind);
     i_window_icon();
-    XSizeHints *hints = XAllocSizeHints();
-    hints->flags = PMinSize | PWinGravity;
-    hints->min_width = adopted_window.cells_w;
-    hints->min_height = adopted_window.cells_h;
-    hints->win_gravity = StaticGravity;
-    XSetWMNormalHints(d, frame, hints);
-    XFree(hints);
+    set_size_hints(d, frame, adopted_window.cells_w, adopted_window.cells_h, StaticGravity);
     set_window_properties(d, frame);
 }
 
 void i_window_adopt() {
     XLOCK();
+    window_calls_taken(false, 0, 0);
     AdoptedWindow &aw = adopted_window;
     Display *d = _xwin.display;
     _xwin_window_redrawer = redraw_cells;
     _xwin_input_handler = handle_input;
     if (d && _xwin.window != None) {
         check_window_manager();
+        i_watch_monitors(d);
         make_pictures();
         aw.frame = _xwin.wm_window ? _xwin.wm_window : aw.window;
         set_hints(d, aw.frame);
@@ -103,6 +115,8 @@ void i_window_adopt() {
 
 void i_window_release() {
     XLOCK();
+    window_calls_taken(false, 0, 0);
+    window_unmap(); // the full-screen driver shows a window of its own
     adopted_window.adopted = false;
     if (library.redrawer) {
         _xwin_window_redrawer = library.redrawer;

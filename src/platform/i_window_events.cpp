@@ -1,6 +1,7 @@
 // The window's events before the library sees them: its size and exposures
 // are handled here, Alt+Enter switches full screen, and pointer positions in
 // window pixels are turned into the mode's cells.
+#include "i_monitor.h"
 #include "i_window.h"
 #include "i_window_parts.h"
 #include <atomic>
@@ -95,6 +96,10 @@ static void keep_pointer() {
 // True for what the library is not to see.
 static bool take_event(XEvent *e) {
     AdoptedWindow &a = adopted_window;
+    if (i_monitors_changed(e)) {
+        refit_to_monitors();
+        return true;
+    }
     if (e->xany.window != a.window && e->xany.window != a.frame) return false;
     switch (e->type) {
     case ClientMessage: return answer_ping(e);

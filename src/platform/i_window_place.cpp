@@ -16,6 +16,7 @@ static struct {
     bool shown;              // the window is where it was put here, not where a map put it
     bool on_monitor;         // the monitor below is known
     IRect monitor;           // the monitor the window is on
+    bool framed;             // the window manager's frame was asked for, for a window
 } place;
 
 static bool window_manager_runs(Display *d) {
@@ -81,43 +82,98 @@ void forget_windowed() {
     place.shown = false;
 }
 
+static bool pointer_at(Display *d, int *x, int *y) {
+    Window root, child;
+    int wx, wy;
+    unsigned mask;
+    return XQueryPointer(d, DefaultRootWindow(d), &root, &child, x, y, &wx, &wy, &mask);
+}
+
 // The monitor the window was last on, as the monitors are now; at first the
 // one with the pointer.
 static IRect current_monitor(Display *d) {
     IRect monitors[MAX_MONITORS];
     int n = i_list_monitors(d, monitors, MAX_MONITORS);
-    int at = 0;
-    if (place.on_monitor) {
+    int at = 0, x, y;
+    if (place.on_monitor)
         at = i_monitor_of(monitors, n, place.monitor);
-    } else {
-        Window root, child;
-        int x, y, wx, wy;
-        unsigned mask;
-        if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask))
-            at = i_monitor_at(monitors, n, x, y);
-    }
+    else if (pointer_at(d, &x, &y))
+        at = i_monitor_at(monitors, n, x, y);
     place.monitor = monitors[at];
     place.on_monitor = true;
     return place.monitor;
 }
 
-// Under a window manager the size arrives with the ConfigureNotify that
-// follows.
-void place_window() {
-    AdoptedWindow &aw = adopted_window;
-    Display *d = _xwin.display;
-    remember_place();
-    IRect m = current_monitor(d);
-    if (!place.placed && !place.full_screen) {
-        i_window_size(aw.cells_w, aw.cells_h, m.w * 4 / 5, m.h * 4 / 5, &place.w, &place.h);
+// The window's own place, never smaller than the mode; the first is
+// centred on monitor m.
+static IRect windowed_place(IRect m, int cells_w, int cells_h) {
+    if (!place.placed) {
+        i_window_size(cells_w, cells_h, m.w * 4 / 5, m.h * 4 / 5, &place.w, &place.h);
         IRect r = i_centred(m, place.w, place.h);
         place.x = r.x;
         place.y = r.y;
         place.placed = true;
     }
-    int x = place.x, y = place.y, ww = place.w, wh = place.h;
-    if (ww < aw.cells_w) ww = aw.cells_w;
-    if (wh < aw.cells_h) wh = aw.cells_h;
+    IRect r = {place.x, place.y, place.w, place.h};
+    if (r.w < cells_w) r.w = cells_w;
+    if (r.h < cells_h) r.h = cells_h;
+    return r;
+}
+
+// The window as it will show, before the window manager (or the X server)
+// is asked to map it: at its place and size, with the hints and the state
+// that a window manager takes in as it maps it.
+void place_before_map(Display *d, int cells_w, int cells_h) {
+    check_window_manager();
+    IRect m = current_monitor(d);
+    IRect r = place.full_screen ? m : windowed_place(m, cells_w, cells_h);
+    Window frame = _xwin.wm_window;
+    XMoveResizeWindow(d, frame, r.x, r.y, r.w, r.h);
+    if (_xwin.window != frame) XResizeWindow(d, _xwin.window, r.w, r.h);
+    // Full screen has no frame, but a manager that frames the window first
+    // (fluxbox) would move a statically placed one up by its title bar.
+    set_size_hints(d, frame, cells_w, cells_h,
+                   place.full_screen ? NorthWestGravity : StaticGravity);
+    set_state_before_map(d, frame, place.full_screen);
+    int number = i_xinerama_number(d, m);
+    if (place.full_screen && number >= 0) {
+        long monitors[4] = {number, number, number, number};
+        XChangeProperty(d, frame, XInternAtom(d, "_NET_WM_FULLSCREEN_MONITORS", False), XA_CARDINAL,
+                        32, PropModeReplace, (const unsigned char *)monitors, 4);
+    }
+}
+
+// A client message about the window to the window manager, the root's.
+static void ask_window_manager(Display *d, const char *what, long l0, long l1, long l2, long l3,
+                               long l4) {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = adopted_window.frame;
+    e.xclient.message_type = XInternAtom(d, what, False);
+    e.xclient.format = 32;
+    long data[5] = {l0, l1, l2, l3, l4};
+    for (int i = 0; i < 5; i++)
+        e.xclient.data.l[i] = data[i];
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+}
+
+// Some managers (xfwm4) take the monitor of full screen from this alone, not
+// from where the window is.
+static void ask_full_screen_monitor(Display *d, IRect m) {
+    int number = i_xinerama_number(d, m);
+    if (number >= 0)
+        ask_window_manager(d, "_NET_WM_FULLSCREEN_MONITORS", number, number, number, number, 1);
+}
+
+// Under a window manager the size arrives with the ConfigureNotify that
+// follows.
+static void put_window() {
+    AdoptedWindow &aw = adopted_window;
+    Display *d = _xwin.display;
+    IRect m = current_monitor(d);
+    IRect r = place.full_screen ? m : windowed_place(m, aw.cells_w, aw.cells_h);
+    int x = r.x, y = r.y, ww = r.w, wh = r.h;
     place.windowed_now = !place.full_screen;
     place.shown = true;
     set_bypass_compositor(place.full_screen);
@@ -127,37 +183,78 @@ void place_window() {
     }
     if (place.has_wm) {
         // The window manager makes it full screen on the monitor it is on.
+        if (!place.full_screen && !place.framed) {
+            set_framed(d, aw.frame, true);
+            place.framed = true;
+        }
         IRect now;
         if (place.full_screen && (!frame_on_screen(d, &now) || !(monitor_of(d, now) == m))) {
-            IRect r = i_centred(m, aw.width, aw.height);
-            XMoveWindow(d, aw.frame, r.x, r.y);
+            IRect c = i_centred(m, aw.width, aw.height);
+            XMoveWindow(d, aw.frame, c.x, c.y);
         }
-        XEvent e = {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = aw.frame;
-        e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = place.full_screen ? 1 : 0; // add or remove
-        e.xclient.data.l[1] = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-        e.xclient.data.l[3] = 1; // from an application
-        XSendEvent(d, DefaultRootWindow(d), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        long add = place.full_screen ? 1 : 0, from_application = 1;
+        ask_window_manager(d, "_NET_WM_STATE", add,
+                           (long)XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False), 0,
+                           from_application, 0);
+        if (place.full_screen) ask_full_screen_monitor(d, m);
         if (!place.full_screen) XMoveResizeWindow(d, aw.frame, x, y, ww, wh);
         return;
     }
     // Without a window manager the window takes the size at once.
-    if (place.full_screen) {
-        x = m.x;
-        y = m.y;
-        ww = m.w;
-        wh = m.h;
-    }
     XMoveResizeWindow(d, aw.frame, x, y, ww, wh);
     XResizeWindow(d, aw.window, ww, wh);
     XRaiseWindow(d, aw.frame);
     aw.width = ww;
     aw.height = wh;
     fit_picture();
+}
+
+// Managers that keep a full-screen window where it is, on a monitor gone or
+// off the screen (openbox), move it as a window: out of full screen, moved
+// onto monitor m, and back.
+static void move_full_screen(Display *d, IRect m) {
+    const AdoptedWindow &aw = adopted_window;
+    long fullscreen = (long)XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    ask_window_manager(d, "_NET_WM_STATE", 0, fullscreen, 0, 1, 0);
+    IRect c = i_centred(m, aw.width < m.w ? aw.width : m.w, aw.height < m.h ? aw.height : m.h);
+    XMoveResizeWindow(d, aw.frame, c.x, c.y, c.w, c.h);
+    ask_window_manager(d, "_NET_WM_STATE", 1, fullscreen, 0, 1, 0);
+    ask_full_screen_monitor(d, m);
+}
+
+void place_window() {
+    remember_place();
+    put_window();
+}
+
+// Full screen covers its monitor as it is now: the one it overlaps most,
+// else the pointer's; a window wholly off every monitor comes back, centred
+// on the pointer's.
+void refit_to_monitors() {
+    Display *d = _xwin.display;
+    if (!adopted_window.adopted || !place.shown) return;
+    IRect monitors[MAX_MONITORS];
+    int n = i_list_monitors(d, monitors, MAX_MONITORS);
+    int px = 0, py = 0;
+    pointer_at(d, &px, &py);
+    IRect now;
+    if (place.full_screen) {
+        place.monitor = monitors[i_monitor_after(monitors, n, place.monitor, px, py)];
+        place.on_monitor = true;
+        if (place.has_wm && frame_on_screen(d, &now) && !(now == place.monitor)) {
+            move_full_screen(d, place.monitor);
+            return;
+        }
+    } else {
+        remember_place();
+        IRect was = {place.x, place.y, place.w, place.h};
+        IRect r = i_back_on_screen(was, monitors, n, px, py);
+        if (r == was) return;
+        place.x = r.x;
+        place.y = r.y;
+        place.monitor = monitors[i_monitor_at(monitors, n, px, py)];
+    }
+    put_window();
 }
 
 void toggle_full_screen() {

@@ -61,6 +61,33 @@ void set_bypass_compositor(bool full_screen) {
     }
 }
 
+// Before the first map the window's _NET_WM_STATE is the client's to set: a
+// window manager maps a window with full screen in it full screen at once.
+// Some (fluxbox) frame it first all the same, unless it asks for no frame.
+void set_state_before_map(Display *d, Window frame, bool full_screen) {
+    Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    if (full_screen) {
+        Atom list[1] = {XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False)};
+        XChangeProperty(d, frame, state, XA_ATOM, 32, PropModeReplace, (const unsigned char *)list,
+                        1);
+    } else {
+        XDeleteProperty(d, frame, state);
+    }
+    set_framed(d, frame, !full_screen);
+}
+
+// The Motif hints' decorations: none, or the window manager's choice.
+void set_framed(Display *d, Window frame, bool framed) {
+    Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    if (framed) {
+        XDeleteProperty(d, frame, motif);
+        return;
+    }
+    enum { DECORATIONS_GIVEN = 2 };
+    long hints[5] = {DECORATIONS_GIVEN, 0, 0, 0, 0}; // flags, functions, decorations, ...
+    XChangeProperty(d, frame, motif, motif, 32, PropModeReplace, (const unsigned char *)hints, 5);
+}
+
 // The answer is the same message sent back to the root window.
 bool answer_ping(XEvent *e) {
     Display *d = _xwin.display;

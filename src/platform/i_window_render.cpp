@@ -1,12 +1,16 @@
 // The mode's screen scaled at 4:3 into the window by the X server: the
 // library's redraw hook puts each changed part in a pixmap of the mode's
 // size, which Render scales into its box in the window (nearest), with black
-// around it.
+// around it. The fire goes the same way, looked up in the palette straight
+// into the library's image, past its 8-bit screen.
 #include "i_input.h"
+#include "i_pixels.h"
 #include "i_window.h"
 #include "i_window_parts.h"
 #include <X11/extensions/Xrender.h>
 #include <math.h>
+#include <stdint.h>
+#include <string.h>
 
 static struct {
     Picture window_picture; // of adopted_window.window
@@ -85,12 +89,9 @@ void show_all() {
     show_cells(0, 0, a.cells_w, a.cells_h);
 }
 
-// Called with the library's lock held after it converted cells x..x+w by
-// y..y+h of its screen to the X visual in its XImage.
-void redraw_cells(int x, int y, int w, int h) {
+// Cells x..x+w by y..y+h of the library's image to the pixmap, and shown.
+static void send_cells(int x, int y, int w, int h) {
     const AdoptedWindow &a = adopted_window;
-    if (!_xwin.ximage || _xwin.window == None) return;
-    make_pictures();
     if (x < 0) w += x, x = 0;
     if (y < 0) h += y, y = 0;
     if (w > a.cells_w - x) w = a.cells_w - x;
@@ -101,8 +102,142 @@ void redraw_cells(int x, int y, int w, int h) {
     else
         XPutImage(_xwin.display, render.cells, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
     show_cells(x, y, x + w, y + h);
-    // Nothing else sends what the library draws outside the frame loop (a
-    // dialog, a fade, the title).
     XFlush(_xwin.display);
     i_input_queued();
+}
+
+// Cells x0..x1 by y0..y1, ends excluded; empty when x1 <= x0 or y1 <= y0.
+struct CellRect {
+    int x0, y0, x1, y1;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+static void grow(CellRect &r, const CellRect &more) {
+    if (more.empty()) return;
+    if (r.empty()) {
+        r = more;
+        return;
+    }
+    r.x0 = more.x0 < r.x0 ? more.x0 : r.x0;
+    r.y0 = more.y0 < r.y0 ? more.y0 : r.y0;
+    r.x1 = more.x1 > r.x1 ? more.x1 : r.x1;
+    r.y1 = more.y1 > r.y1 ? more.y1 : r.y1;
+}
+
+// The fire presented in this mode, which the library's screen no longer
+// holds: what the library converts of its screen while the fire shows (a
+// palette change) is not sent, only noted, and the next frame sends it with
+// the fire over it.
+static struct {
+    bool shown;               // a frame went the direct way since the mode set
+    CellRect stale;           // what the library converted since the last frame
+    RGB palette[PAL_SIZE];    // the palette the table was made for
+    unsigned long masks[3];   // and the visual
+    bool made;                // the table was made
+    uint32_t pixel[PAL_SIZE]; // each colour as the X visual has it
+} fire;
+
+void forget_fire() {
+    fire.shown = false;
+    fire.stale = CellRect{0, 0, 0, 0};
+}
+
+// The library's image takes the fire directly when its pixels are 32-bit
+// words of a true-colour visual in this machine's order, at the screen's
+// own place; other displays get the fire through the library's screen.
+static bool image_takes_fire() {
+    const XImage *im = _xwin.ximage;
+    static const uint16_t one = 1;
+    int native = *(const unsigned char *)&one ? LSBFirst : MSBFirst;
+    return adopted_window.adopted && im && _xwin.visual && _xwin.visual->c_class == TrueColor &&
+           im->bits_per_pixel == 32 && im->byte_order == native && _xwin.scroll_x == 0 &&
+           _xwin.scroll_y == 0 && render.cells;
+}
+
+// The table of X pixels for the palette in force, made again when the
+// palette changed; true when it was.
+static bool palette_table() {
+    const Visual *v = _xwin.visual;
+    unsigned long masks[3] = {v->red_mask, v->green_mask, v->blue_mask};
+    if (fire.made && memcmp(fire.palette, _current_palette, sizeof fire.palette) == 0 &&
+        memcmp(fire.masks, masks, sizeof masks) == 0)
+        return false;
+    memcpy(fire.palette, _current_palette, sizeof fire.palette);
+    memcpy(fire.masks, masks, sizeof masks);
+    i_pixel_table(fire.palette, masks, fire.pixel);
+    fire.made = true;
+    return true;
+}
+
+// Rows y0..y1 of the first w cells of src, looked up into the image.
+static void look_up_rows(BITMAP *src, int w, int y0, int y1) {
+    const XImage *im = _xwin.ximage;
+    for (int y = y0; y < y1; y++)
+        i_look_up_row(src->line[y], (uint32_t *)(im->data + (long)y * im->bytes_per_line), w,
+                      fire.pixel);
+    i_rows_looked_up();
+}
+
+bool i_window_present(BITMAP *src, int w, int h, int top) {
+    ASSERT(src && w > 0 && h > 0 && w <= src->w && h <= src->h);
+    XLOCK();
+    bool direct = _xwin.display && image_takes_fire() && w <= _xwin.ximage->width &&
+                  h <= _xwin.ximage->height;
+    if (direct) {
+        if (palette_table() || !fire.shown || !fire.stale.empty()) top = 0;
+        if (top < h) look_up_rows(src, w, top, h);
+        CellRect sent = fire.stale;
+        grow(sent, CellRect{0, top, w, h});
+        if (!sent.empty()) send_cells(sent.x0, sent.y0, sent.x1 - sent.x0, sent.y1 - sent.y0);
+        fire.shown = true;
+        fire.stale = CellRect{0, 0, 0, 0};
+    }
+    XUNLOCK();
+    return direct;
+}
+
+// What a dialog drew since it last slept, sent as one part before it sleeps
+// again: the library converts each line and box it draws on its own, and one
+// request and flush for each would wake the X server hundreds of times a key.
+static struct {
+    bool held;
+    CellRect drawn;
+} dialog;
+
+static void send_drawn() {
+    CellRect &r = dialog.drawn;
+    if (!r.empty() && adopted_window.adopted && render.cells && _xwin.ximage)
+        send_cells(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    r = CellRect{0, 0, 0, 0};
+}
+
+void forget_drawing() {
+    dialog.drawn = CellRect{0, 0, 0, 0};
+}
+
+bool i_window_hold_drawing(bool held) {
+    XLOCK();
+    bool was = dialog.held;
+    if (!held || was) send_drawn();
+    dialog.held = held;
+    XUNLOCK();
+    return was;
+}
+
+// Called with the library's lock held after it converted cells x..x+w by
+// y..y+h of its screen to the X visual in its XImage.
+void redraw_cells(int x, int y, int w, int h) {
+    if (!_xwin.ximage || _xwin.window == None) return;
+    make_pictures();
+    if (fire.shown) {
+        grow(fire.stale, CellRect{x, y, x + w, y + h});
+        return;
+    }
+    if (dialog.held) {
+        grow(dialog.drawn, CellRect{x, y, x + w, y + h});
+        return;
+    }
+    // Nothing else sends what the library draws outside the frame loop (a
+    // fade, the title).
+    send_cells(x, y, w, h);
 }

@@ -7,7 +7,7 @@ import sys
 import time
 
 from kindrel_e2e import (Kindrel, Xvfb, check, leave_title_and_setup, palette_colours,
-                         program_folder, read_picture)
+                         program_folder, read_picture, tables)
 
 
 def screen_shot(app, name, *answer):
@@ -34,6 +34,50 @@ def hot_cells(img, x0, y0, x1, y1):
     return sum(1 for y in range(y0, y1) for x in range(x0, x1) if sum(img[x, y]) > 150)
 
 
+# The straight rise: each cell one row up a frame, 4 cooler, never below 0.
+RISE_COOLING = 4
+
+
+def stamped(sprite, stamps):
+    """The columns of the sprite in the buffer right after the last of
+    stamps frames with F11 held, over a buffer black before the first, each
+    frame the straight rise and then the sprite, whose colour 0 lets the
+    buffer show through: {(x, y): heat}, x and y from the sprite's corner."""
+    w, h, cells = sprite
+    heat = {}
+    for _ in range(stamps):
+        heat = {(x, y - 1): v - RISE_COOLING for (x, y), v in heat.items() if v > RISE_COOLING}
+        for y in range(h):
+            for x in range(w):
+                if cells[y * w + x]:
+                    heat[x, y] = cells[y * w + x]
+    return heat
+
+
+def stamp_seen(img, sprite, corner, colours, rows):
+    """(stamps, risen) when the top rows of img are, cell for cell, the
+    sprite stamped at corner that many frames running and then risen that
+    many rows with the straight rise, over black, else None."""
+    w = sprite[0]
+    black = colours[0]
+    if any(img[x, y] != black for y in range(rows) for x in range(img.width - 1)
+           if not corner <= x < corner + w):
+        return None  # something outside the sprite's columns
+    strip = [[img[corner + x, y] for x in range(w)] for y in range(rows)]
+    for stamps in range(1, 12):
+        heat = stamped(sprite, stamps)
+        for risen in range(0, 60):
+            want = [[black] * w for _ in range(rows)]
+            for (x, y), v in heat.items():
+                v -= RISE_COOLING * risen
+                y += corner - risen
+                if v > 0 and 0 <= y < rows:
+                    want[y][x] = colours[v]
+            if want == strip:
+                return stamps, risen
+    return None
+
+
 def listing(folder):
     return sorted(n for n in os.listdir(folder) if n != "stderr.txt")
 
@@ -47,7 +91,7 @@ def main():
             app.find_window()
             leave_title_and_setup(app)
             app.hold("2")
-            toxic = palette_colours(os.path.join(folder, "pal2.pal"))
+            toxic = palette_colours(os.path.join(folder, tables().palette(2).datafile))
             fire_cells = set(toxic)
             files = listing(folder)
 
@@ -113,32 +157,38 @@ def main():
             dialog = app.shot()
             check(app.size() == (320, 200) and len(dialog.colours()) < 8,
                   "F10 brings back the setup dialog")
-            app.click(25, 114)  # the 640x480 radio button
-            for y in (53, 68):
-                app.click(285, y)
+            app.click_row("640x480")
+            for field in ("SETUP_WIDTH_EDIT", "SETUP_HEIGHT_EDIT"):
+                app.click_row(field)
                 for _ in range(3):
                     app.hold("BackSpace", 0.1)
-            app.click(285, 53)
+            app.click_row("SETUP_WIDTH_EDIT")
             app.type_text("640")
-            app.click(285, 68)
+            app.click_row("SETUP_HEIGHT_EDIT")
             app.type_text("480")
-            app.click(160, 180)  # Exit
+            app.click_row("SETUP_EXIT")
             time.sleep(1.5)
             check(app.size() == (640, 480), "640x480 with 640 and 480 gives a 640x480 window")
             app.hold("F1")
             time.sleep(1.5)
             img = app.shot()
-            fury = set(palette_colours(os.path.join(folder, "pal1.pal")))
-            check(img.colours(0, 0, 639, 479) <= fury,
+            colours = palette_colours(os.path.join(folder, tables().palette(1).datafile))
+            check(img.colours(0, 0, 639, 479) <= set(colours),
                   "the palette is the dialog's choice, Fury, as last accepted")
-            # the straight rise reaches only about 70 rows up: the sprite's
-            # square at (289, 289) and the upper screen are dark until painted
-            check(hot_cells(img, 289, 289, 353, 353) == 0, "the sprite's place is dark before F11")
+            # the straight rise reaches only about 70 rows up: the upper
+            # screen is dark until F11 stamps the sprite at (corner, corner),
+            # the middle of the buffer two cells wider than the fire
+            w, h, cells, _ = read_picture(os.path.join(folder, "splash.pcx"))
+            corner = (640 + 2) // 2 - w // 2
+            rows = 480 - 100
+            check(hot_cells(img, 0, 0, 639, rows) == 0, "the upper screen is dark before F11")
             app.hold("F11", 0.05)
-            img = app.shot()
-            check(hot_cells(img, 289, 289, 353, 353) > 500, "F11 stamps the sprite at (289, 289)")
+            seen = stamp_seen(app.shot(), (w, h, cells), corner, colours, rows)
+            check(seen, "F11 stamps the sprite at (%d, %d), cell for cell, and nothing else in the "
+                  "top %d rows: as stamped in %s frames running and risen %s rows" %
+                  ((corner, corner, rows) + (seen or ("no number of", "any number of"))))
             time.sleep(2.0)
-            check(hot_cells(app.shot(), 289, 289, 353, 353) == 0,
+            check(hot_cells(app.shot(), 0, 0, 639, rows) == 0,
                   "the sprite burns away under the effect")
             app.hold("F12", 0.2)
             img = app.shot()

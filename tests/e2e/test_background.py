@@ -5,13 +5,12 @@ again for one key, without echo; Ctrl-Z then bg goes on as a start in the
 background does. The terminal's settings are the shell's all through."""
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, program_folder, tmux, wait_for
+from kindrel_e2e import Xvfb, check, discard, program_folder, tmux, wait_for
 
 
 def state(pid):
@@ -71,7 +70,7 @@ class Shell:
         if pid and state(pid) not in ("gone", "Z"):
             os.kill(pid, signal.SIGKILL)
         tmux("kill-session", "-t", self.name)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        discard(self.folder)
 
 
 def never_stopped(pid, seconds):

@@ -13,11 +13,10 @@ import sys
 import threading
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fail, program_folder, tool_path,
-                         until, use_program, wait_screen, window_manager)
+from kindrel_e2e import (WHITE, Kindrel, Xvfb, check, end_window_manager, fail, program_folder,
+                         tool_path, until, use_program, wait_screen, window_manager)
 from test_scaled import alt_enter, dialog_up
 
-WHITE = (255, 255, 255)  # the file selector's backdrop
 TOOL = None  # the desktop tool of the build, set in main
 
 

@@ -7,14 +7,17 @@ import os
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder, wait_screen
+from kindrel_e2e import GREY, Kindrel, Xvfb, check, fail, program_folder, tables, wait_screen
 from test_close_button import press_close_button
-
-GREY = (170, 170, 170)  # the dialog's face between the two group frames
 
 
 def dialog_shown(img):
-    return img[160, 100] == GREY and img[160, 180] == GREY
+    """The face between the group frames, and Exit's."""
+    return img[160, 100] == GREY and exit_face(img) == GREY
+
+
+def exit_face(img):
+    return img[tables().cell("SETUP_EXIT")]
 
 
 def alert_shown(img):
@@ -62,7 +65,7 @@ def pointer_over_dialog(kindrel, x):
         time.sleep(0.8)
         app.point(160, 150)  # over the fire, where the dialog will open
         app.hold("F10", 0.3)
-        wait_screen(app, "setup dialog after F10", lambda img: img[160, 180] == GREY, 10)
+        wait_screen(app, "setup dialog after F10", lambda img: exit_face(img) == GREY, 10)
         time.sleep(0.3)
         app.point(250, 160)  # the first move after the dialog opened
         time.sleep(0.2)
@@ -104,8 +107,8 @@ def close_during_alert(kindrel, x, returns):
     try:
         app.find_window()
         wait_screen(app, "setup dialog", dialog_shown, 10)
-        app.click(25, 54)  # 160x120: both 320 and 200 are too big for it
-        app.click(160, 180)  # Exit
+        app.click_row("160x120")  # both 320 and 200 are too big for it
+        app.click_row("SETUP_EXIT")
         wait_screen(app, "width alert", alert_shown, 5)
         for _ in range(returns):
             app.hold("Return", 0.2)

@@ -10,26 +10,23 @@ import sys
 import time
 
 from kindrel_e2e import (Kindrel, Xvfb, check, fail, font_glyphs, program_folder, screen_shows,
-                         wait_screen)
+                         tables, wait_screen)
 from test_dialog_input import GREY, alert_shown, dialog_shown, differing_box
 from test_shot_files import FAILED, QUESTION, Session
 
 BLACK = (0, 0, 0)
-# Cells of the setup dialog where a click lands on a control.
-MODE_640 = (24, 114)
-WIDTH = (265, 54)
-HEIGHT = (265, 69)
-EXIT = (160, 180)
-# where the pointer rests over text and lines of the dialog
-OVER_VIDEO_MODE = (50, 26)  # what (160, 100) of a 1024x768 screen shows
-OVER_WIDTH = (200, 59)  # what (640, 230) shows
-OVER_FRAME = (10, 70)  # the left group's frame
-OVER_HEIGHT_TEXT = (185, 66)
+
+
+def over(which, dx, dy):
+    """A cell where the pointer rests, dx, dy from a row of the dialog."""
+    row = tables().row(which)
+    return row.x + dx, row.y + dy
 
 
 def moved_away(app):
     """The pointer over a frame line, over text, then off the picture."""
-    for cell in (OVER_FRAME, OVER_HEIGHT_TEXT):
+    frame = next(r for r in tables().rows if r.proc == "zov_shadow_box_proc")
+    for cell in ((frame.x, frame.y + 40), over("Height:", 5, 1)):
         app.point(*cell)
         time.sleep(0.15)
     app.park_pointer()
@@ -56,14 +53,15 @@ def pointer_over_text(kindrel, x):
     app = Kindrel(x, program_folder(kindrel))
     try:
         app.find_window()
-        app.point(*OVER_VIDEO_MODE)  # the title is up: the dialog opens under it
+        # the title is up: the dialog opens under it, over VIDEO MODE
+        app.point(*over("VIDEO MODE", -30, -9))
         wait_screen(app, "setup dialog", dialog_shown, 10)
         time.sleep(0.3)
         moved_away(app)
         same_dialog(app, reference, "the first dialog, opened with the pointer over VIDEO MODE,")
         app.hold("x", 0.2)
         time.sleep(0.8)
-        app.point(*OVER_WIDTH)
+        app.point(*over("Width:", 20, 9))
         app.hold("F10", 0.2)
         wait_screen(app, "setup dialog after F10", dialog_shown, 10)
         time.sleep(0.3)
@@ -116,15 +114,17 @@ def typed_then_clicked(kindrel, x, delays=(12, 12, 12, 0, 0, 0)):
     try:
         app.find_window()
         wait_screen(app, "setup dialog", dialog_shown, 10)
-        app.click(*MODE_640)
+        app.click_row("640x480")
         for r, delay in enumerate(delays):
             if r:
                 app.hold("F10", 0.2)
                 wait_screen(app, "setup dialog after F10", dialog_shown, 10)
-            app.click(*WIDTH)
-            app.point(*WIDTH)  # the focus follows the pointer
-            keys_then_click(app, CLEAR + ["6", "4", "0"], HEIGHT, delay)
-            keys_then_click(app, CLEAR + ["4", "8", "0"], EXIT, delay)
+            t = tables()
+            app.click(*t.row("SETUP_WIDTH_EDIT").centre())
+            app.point(*t.row("SETUP_WIDTH_EDIT").centre())  # the focus follows the pointer
+            keys_then_click(app, CLEAR + ["6", "4", "0"], t.row("SETUP_HEIGHT_EDIT").centre(),
+                            delay)
+            keys_then_click(app, CLEAR + ["4", "8", "0"], t.cell("SETUP_EXIT"), delay)
             pace = "at %d ms a key, the click 0.1 s after" % delay if delay else \
                 "in one burst with the click"
             fire = screen_shows(app, "640 by 480 fire after typing %s (round %d)" % (pace, r + 1),
@@ -142,8 +142,8 @@ def return_in_size_alerts(kindrel, x):
     try:
         app.find_window()
         wait_screen(app, "setup dialog", dialog_shown, 10)
-        app.click(25, 54)  # 160x120: both 320 and 200 are too big for it
-        app.click(*EXIT)
+        app.click_row("160x120")  # both 320 and 200 are too big for it
+        app.click_row("SETUP_EXIT")
         for which in ("width", "height"):
             wait_screen(app, "%s alert" % which, alert_shown, 5)
             before = app.shot()

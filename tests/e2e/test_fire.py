@@ -7,8 +7,8 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, hold, leave_title_and_setup,
-                         palette_colours, program_folder, tmux)
+from kindrel_e2e import (Kindrel, Xvfb, check, hold, leave_title_and_setup, palette_colours,
+                         program_folder, tables, tmux)
 
 
 def usage_screen(kindrel, x):
@@ -77,6 +77,27 @@ def roughness(img, width, height):
     return total / n
 
 
+def one_heat_set(palettes, shown):
+    """The heat values that give, through each palette, exactly the colours
+    shown under it, or None when no one set of them does: the fire is the
+    same under every key, only its colours change."""
+    heats = set(range(256))
+    for colours, seen in zip(palettes, shown):
+        heats &= {v for v in range(256) if colours[v] in seen}
+    if any({colours[v] for v in heats} != seen for colours, seen in zip(palettes, shown)):
+        return None
+    return heats
+
+
+def colours_shown(app, looks=3):
+    """The colours of the fire's drawn cells over a few looks."""
+    seen = set()
+    for _ in range(looks):
+        seen |= app.shot().colours(0, 0, 319, 199)
+        time.sleep(0.1)
+    return seen
+
+
 def fire(kindrel, x):
     folder = program_folder(kindrel)
     app = Kindrel(x, folder)
@@ -91,19 +112,24 @@ def fire(kindrel, x):
         img = app.shot()
         if os.environ.get("KINDREL_SHOTS"):
             img.save_ppm(os.path.join(os.environ["KINDREL_SHOTS"], "fire.ppm"))
-        fury = set(palette_colours(os.path.join(folder, "pal1.pal")))
+        palettes = [palette_colours(os.path.join(folder, p.datafile)) for p in tables().palettes]
         shown = img.colours(0, 0, 319, 199)
-        check(shown <= fury, "every shown cell is a colour of the first palette")
+        check(shown <= set(palettes[0]), "every shown cell is a colour of the first palette")
         check(len(shown) > 40, "the fire shows many heat levels (%d colours)" % len(shown))
         check(img.colours(319, 0, 320, 200) == {(0, 0, 0)}
               and img.colours(0, 199, 320, 200) == {(0, 0, 0)},
               "the rightmost column and the bottom row are never drawn")
-        for n in (2, 3, 4, 1):
+        keys = [p.key for p in tables().palettes]
+        shown = {}
+        for n in keys[1:] + keys[:1]:
             app.hold(str(n))
             time.sleep(0.3)
-            pal = set(palette_colours(os.path.join(folder, "pal%d.pal" % n)))
-            shown = app.shot().colours(0, 0, 319, 199)
-            check(shown <= pal, "key %d shows the fire in palette %d" % (n, n))
+            shown[n] = colours_shown(app)
+        heats = one_heat_set(palettes, [shown[n] for n in keys])
+        check(heats and len(heats) > 40,
+              "keys %s show the same fire in their palettes: one set of heat values (%s of them) "
+              "gives, through each palette, exactly the colours shown under its key" %
+              (", ".join(map(str, keys)), len(heats or ())))
         rough = {}
         for f in ("F1", "F8", "F7", "F4"):
             app.hold(f)

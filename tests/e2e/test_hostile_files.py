@@ -6,14 +6,12 @@ folder. A few odd but valid files must still start it."""
 import hashlib
 import os
 import random
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder
+from kindrel_e2e import Kindrel, Xvfb, check, discard, fail, program_folder, temporary_folder
 
 # The PCX header fields that the broken inputs change.
 FIELDS = {
@@ -247,8 +245,8 @@ def broken(kindrel, x):
         label = "%s, %s" % (name, what)
         folder = program_folder(kindrel)
         make(folder, name, change)
-        home = tempfile.mkdtemp(prefix="kindrel-home-")
-        tmp = tempfile.mkdtemp(prefix="kindrel-tmp-")
+        home = temporary_folder("home")
+        tmp = temporary_folder("tmp")
         before = [listing(folder), listing(home), listing(tmp)]
         start = time.monotonic()
         proc = subprocess.Popen(["./kindrel"], cwd=folder, stdin=subprocess.DEVNULL,
@@ -273,7 +271,7 @@ def broken(kindrel, x):
                   else "CHANGED"))
         print("ok: %-56s %.2f s  %s" % (label, seconds, err.strip()[len(want):]))
         for d in (folder, home, tmp):
-            shutil.rmtree(d)
+            discard(d)
     check(len(BROKEN) >= 40, "%d broken inputs, each refused with one line and status 1"
           % len(BROKEN))
 
@@ -296,7 +294,7 @@ def good(kindrel, x):
                   (name, what, status, app.stderr()))
         finally:
             app.kill()
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 def main():

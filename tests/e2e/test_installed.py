@@ -13,11 +13,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, fail, font_glyphs,
-                         leave_title_and_setup, palette_colours)
+from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, discard, fail, font_glyphs,
+                         leave_title_and_setup, palette_colours, tables, temporary_folder)
 from test_shot_files import FAILED, Session
 
 # Everything an install puts under its prefix.
@@ -33,7 +32,7 @@ def data_folder(program):
 
 
 def install(build):
-    prefix = tempfile.mkdtemp(prefix="kindrel-prefix-")
+    prefix = temporary_folder("prefix")
     r = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
                        capture_output=True, text=True)
     if r.returncode != 0:
@@ -90,15 +89,16 @@ def main():
     else:
         prefix, program = None, shutil.which(sys.argv[1]) or sys.argv[1]
     data = data_folder(os.path.realpath(program))
+    fury = tables().palette(1).datafile
     with Xvfb() as x:
-        empty = tempfile.mkdtemp(prefix="kindrel-empty-")
-        runs_from(x, program, empty, os.path.join(data, "pal1.pal"))
+        empty = temporary_folder("empty")
+        runs_from(x, program, empty, os.path.join(data, fury))
 
         # A palette of greens only, in the current folder, is the one used.
-        here = tempfile.mkdtemp(prefix="kindrel-here-")
-        with open(os.path.join(here, "pal1.pal"), "wb") as f:
+        here = temporary_folder("here")
+        with open(os.path.join(here, fury), "wb") as f:
             f.write(bytes(v for i in range(256) for v in (0, i // 4, 0)))
-        runs_from(x, program, here, os.path.join(here, "pal1.pal"))
+        runs_from(x, program, here, os.path.join(here, fury))
 
         if prefix:
             glyphs = font_glyphs(os.path.join(os.path.abspath(sys.argv[2]), "bin", "kindrel"))
@@ -110,7 +110,7 @@ def main():
                                  [os.path.join(here, "kindrel.pcx"),
                                   os.path.join(here, "palette.pcx"),
                                   os.path.join(data, "kindrel.pcx"),
-                                  os.path.join(data, "pal2.pal")])
+                                  os.path.join(data, tables().palette(2).datafile)])
 
         if prefix:
             os.remove(os.path.join(data, "splash.pcx"))
@@ -121,9 +121,9 @@ def main():
                     % (empty, data))
             check(status == 1 and app.stderr() == want,
                   "a file in neither place names both (status %s, %r)" % (status, app.stderr()))
-            shutil.rmtree(prefix)
-        shutil.rmtree(empty)
-        shutil.rmtree(here)
+            discard(prefix)
+        discard(empty)
+        discard(here)
 
 
 if __name__ == "__main__":

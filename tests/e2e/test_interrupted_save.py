@@ -9,13 +9,12 @@ over 6 s), and a SIGTERM or the X server killed a second in must wait for the
 whole write, however long, then end soon after."""
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, fail, font_glyphs, program_folder, read_picture
+from kindrel_e2e import Xvfb, check, discard, fail, font_glyphs, program_folder, read_picture
 from test_shot_files import QUESTION, Session
 
 OLD = b"the old picture " * 16384  # longer than the new one, so a cut shows its tail
@@ -114,7 +113,7 @@ def one(kindrel, glyphs, kind, label, act, status):
             check(os.stat(shot).st_nlink == 2, "%s: the two links stay joined" % label)
         finally:
             s.app.kill()
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 def main():

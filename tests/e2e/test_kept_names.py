@@ -8,11 +8,10 @@ reason when picked, and neither makes a file under the plain spelling nor
 replaces the file that has it."""
 
 import os
-import shutil
 import sys
 
 from kindrel_e2e import (FAILED, Xvfb, bind_keys, bind_two_letters, check, check_pick_refused,
-                         font_glyphs, program_folder)
+                         discard, font_glyphs, program_folder)
 from test_shot_files import Session, is_picture
 
 OLD = b"the old picture" * 40
@@ -73,7 +72,7 @@ def main():
             check(s.app.quit() == 0, "Esc ends it with status 0")
         finally:
             s.app.kill()
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 if __name__ == "__main__":

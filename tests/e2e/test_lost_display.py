@@ -27,8 +27,8 @@ class Pane(Kindrel):
 def alert(run):
     dialog(run)
     pane = Pane(run.x, run.window())
-    pane.click(25, 54)  # 160x120: both 320 and 200 are too big for it
-    pane.click(160, 180)  # Exit
+    pane.click_row("160x120")  # both 320 and 200 are too big for it
+    pane.click_row("SETUP_EXIT")
     wait_for("width alert", lambda: pane.shot()[160, 100] != GREY)
 
 

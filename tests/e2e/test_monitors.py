@@ -130,7 +130,7 @@ def one_desktop(kindrel, layout, wm, start_right=False):
             wait_screen(app, "setup dialog", dialog_up, 10)
             on(app, other, "%s: F10's dialog" % label)
             time.sleep(0.3)
-            app.click(25, 114)  # "640x480"
+            app.click_row("640x480")
             app.hold("x", 0.3)
             check(until(lambda: app.size() == (640, 480)),
                   "%s: the mode is now 640x480" % label)
@@ -139,7 +139,9 @@ def one_desktop(kindrel, layout, wm, start_right=False):
                   "%s: the 640x480 picture is centred in the other monitor" % label)
             maps = maps_of(watch)
             if not wm:
-                check(maps and all(inside(other, m) for m in maps),
+                # the window stays mapped through mode sets: a map is a fault
+                # only where it lands elsewhere
+                check(all(inside(other, m) for m in maps),
                       "%s: every map of the mode sets lands on the other monitor: %s"
                       % (label, maps))
 

@@ -12,22 +12,21 @@ import random
 import struct
 import time
 
-from kindrel_e2e import check, fail, in_the_fire, open_files, status_kb, wait_screen
+from kindrel_e2e import (GREY, WHITE, check, fail, in_the_fire, open_files, status_kb, tables,
+                         wait_screen)
 
-GREY = (170, 170, 170)  # the setup dialog's face
-WHITE = (255, 255, 255)  # the file selector's backdrop
 SLACK_KB = 1024
 
-MODES = [
-    # width  height  radio row y
-    (160,    120,    50),
-    (320,    200,    65),
-    (320,    240,    80),
-    (320,    400,    95),
-    (640,    480,    110),
-]
-PALETTE_RADIOS = [(180, 95), (180, 110), (240, 95), (240, 110)]  # Fury, Toxic, Ice, Groovy
-WIDTH_FIELD, HEIGHT_FIELD, EXIT_BUTTON = (285, 54), (285, 69), (160, 180)
+
+def modes():
+    """The setup dialog's video-mode rows, as the program's table has them."""
+    return tables().group("SETUP_MODE_FIRST", "SETUP_MODE_LAST")
+
+
+def mode_size(row):
+    """A mode row's screen, from its text ("320x200")."""
+    w, h = row.text.split("x")
+    return int(w), int(h)
 
 
 def keys(app, *names):
@@ -37,7 +36,7 @@ def keys(app, *names):
 
 
 def replace_text(app, field, text):
-    app.click(*field)
+    app.click_row(field)
     keys(app, "End", "BackSpace", "BackSpace", "BackSpace", *list(text))
 
 
@@ -61,7 +60,7 @@ def setup_rounds(app, rounds, rnd):
     """Returns the (VmRSS, open files) after each round and the last size."""
     samples = []
     # Every mode once first, so the warm-up has seen the largest screen.
-    order = list(range(len(MODES)))
+    order = list(range(len(modes())))
     rnd.shuffle(order)
     while order[0] == 1:
         rnd.shuffle(order)
@@ -71,16 +70,16 @@ def setup_rounds(app, rounds, rnd):
         if i < len(order):
             mode = order[i]
         else:
-            mode = rnd.choice([m for m in range(len(MODES)) if m != mode])
-        s_w, s_h, row_y = MODES[mode]
+            mode = rnd.choice([m for m in range(len(modes())) if m != mode])
+        s_w, s_h = mode_size(modes()[mode])
         size = (rnd.randint(1, s_w), rnd.randint(1, s_h))
         app.hold("F10", 0.2)
         wait_screen(app, "setup dialog", lambda s: s[160, 100] == GREY)
-        app.click(24, row_y + 4)
-        app.click(*[v + 4 for v in rnd.choice(PALETTE_RADIOS)])
-        replace_text(app, WIDTH_FIELD, str(size[0]))
-        replace_text(app, HEIGHT_FIELD, str(size[1]))
-        app.click(*EXIT_BUTTON)
+        app.click(*modes()[mode].centre())
+        app.click(*rnd.choice(tables().group("SETUP_PALETTE_FIRST", "SETUP_PALETTE_LAST")).centre())
+        replace_text(app, "SETUP_WIDTH_EDIT", str(size[0]))
+        replace_text(app, "SETUP_HEIGHT_EDIT", str(size[1]))
+        app.click_row("SETUP_EXIT")
         end = time.time() + 5
         while app.size() != (s_w, s_h) and time.time() < end:
             time.sleep(0.05)
@@ -152,7 +151,7 @@ def main():
         t = time.time()
         rounds, size = setup_rounds(app, args.rounds, rnd)
         print("%d rounds of F10 in %.0f s" % (args.rounds, time.time() - t))
-        steady("F10 rounds", rounds, len(MODES))
+        steady("F10 rounds", rounds, len(modes()))
         t = time.time()
         shots = screen_shots(app, folder, args.shots, size)
         print("%d screen shots in %.0f s" % (args.shots, time.time() - t))

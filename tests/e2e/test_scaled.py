@@ -11,10 +11,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fit, program_folder, read_picture,
+from kindrel_e2e import (GREY, Kindrel, Xvfb, check, fit, program_folder, read_picture, tables,
                          until, wait_screen)
 
-GREY = (170, 170, 170)  # the dialog's face
 BLACK = (0, 0, 0)
 
 
@@ -93,20 +92,20 @@ def interactions(kindrel):
         try:
             app.find_window()
             _raw, before = first_showing(app)
-            app.click(25, 54)  # "160x120"
-            app.click(245, 99)  # "Ice"
+            t = tables()
+            app.click_row("160x120")
+            app.click_row("Ice")
             after = app.shot()
-            check(before[24, 54] != BLACK and after[24, 54] == BLACK and
-                  before[24, 69] == BLACK and after[24, 69] != BLACK,
-                  "a click at the scaled place of \"160x120\" selects it")
-            check(before[244, 99] != BLACK and after[244, 99] == BLACK and
-                  before[184, 99] == BLACK and after[184, 99] != BLACK,
-                  "a click at the scaled place of \"Ice\" selects it")
-            for field, text in (((285, 54), "160"), ((285, 69), "120")):
-                app.click(*field)
+            for chosen, was in (("160x120", "320x200"), ("Ice", "Fury")):
+                new, old = t.row(chosen).mark(), t.row(was).mark()
+                check(before[new] != BLACK and after[new] == BLACK and
+                      before[old] == BLACK and after[old] != BLACK,
+                      "a click at the scaled place of \"%s\" selects it" % chosen)
+            for field, text in (("SETUP_WIDTH_EDIT", "160"), ("SETUP_HEIGHT_EDIT", "120")):
+                app.click_row(field)
                 app.xdo("key", "--window", app.window, "--delay", "40", "End", "BackSpace",
                         "BackSpace", "BackSpace", *list(text))
-            app.click(160, 180)  # Exit
+            app.click_row("SETUP_EXIT")
             check(until(lambda: app.size() == (160, 120)),
                   "a click on Exit starts the fire in its 160x120 mode")
             check(until(lambda: fire_moves(app)), "the fire burns")

@@ -1,19 +1,14 @@
-"""The setup dialog of the real program: the layout of the first showing at
-key pixels of every row, both size alerts in order, a valid choice starting
-the fire at its window size, and Esc leaving the setup as Exit does."""
+"""The setup dialog of the real program: the first showing drawn at key
+pixels of every row of the program's table (list_tables), no row over
+another, both size alerts in order, a valid choice starting the fire at its
+window size, and Esc leaving the setup as Exit does."""
 
 import os
-import shutil
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, pcx_colours, program_folder,
-                         setup_dialog_up, until)
-
-EXIT = (160, 180)
-MODE_160 = (25, 54)
-MODE_320 = (25, 69)
-WIDTH_Y, HEIGHT_Y = 53, 68  # the rows of the two fields
+from kindrel_e2e import (Kindrel, Xvfb, check, discard, fail, pcx_colours, program_folder,
+                         setup_dialog_up, tables, until)
 
 
 class Look:
@@ -65,61 +60,120 @@ class Look:
         return best
 
 
-def first_showing(look):
+def extent(row):
+    """(x, y, w, h) of what a row draws: a box or button to its far edge, a
+    text as wide as its letters (centred on x for a heading), a radio button
+    its mark and its label; None for the row that clears the screen."""
+    letters = 8 * len(row.shown())
+    if row.proc == "zov_clear_proc":
+        return None
+    if row.proc in ("zov_box_proc", "zov_shadow_box_proc", "zov_button_proc"):
+        return row.x, row.y, row.w + 1, row.h + 1
+    if row.proc == "zov_ctext_proc":
+        return row.x - letters // 2, row.y, letters, 8
+    if row.proc == "zov_text_proc":
+        return row.x, row.y, letters, 8
+    if row.proc == "zov_radio_proc":
+        return row.x, row.y, 16 + letters, 8
+    return row.x, row.y, row.w, row.h
+
+
+def inside(a, b):
+    return b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2] and \
+        a[1] + a[3] <= b[1] + b[3]
+
+
+def overlaps(rows):
+    """Each pair of rows whose drawings meet, other than a frame or box and
+    what it holds, as one line each."""
+    drawn = [(r, extent(r)) for r in rows if extent(r)]
+    found = []
+    for i, (a, ea) in enumerate(drawn):
+        for b, eb in drawn[i + 1:]:
+            meet = ea[0] < eb[0] + eb[2] and eb[0] < ea[0] + ea[2] and \
+                ea[1] < eb[1] + eb[3] and eb[1] < ea[1] + ea[3]
+            if meet and not inside(ea, eb) and not inside(eb, ea):
+                found.append("row %d (%s %r, %dx%d+%d+%d) meets row %d (%s %r, %dx%d+%d+%d)" %
+                             (a.index, a.proc, a.text, ea[2], ea[3], ea[0], ea[1],
+                              b.index, b.proc, b.text, eb[2], eb[3], eb[0], eb[1]))
+    return found
+
+
+def row_drawn(lk, row, chosen):
+    """The pixels that show a row drawn where the table has it."""
+    x, y, w, h, what = row.x, row.y, row.w, row.h, row.shown() or "row %d" % row.index
+    letters = 8 * len(row.shown())
+    if row.proc == "zov_button_proc":
+        # raised: light top-left, dark elsewhere, face, its key letter underlined
+        for px, py, colour, part in [(x, y, lk.hi, "top-left"),
+                                     (x + w - 1, y, lk.hi, "top edge"),
+                                     (x + w, y, lk.lo, "top-right"),
+                                     (x, y + h, lk.lo, "bottom-left"),
+                                     (x + w, y + h, lk.lo, "bottom-right"),
+                                     (x + 1, y + 1, lk.bg, "face")]:
+            lk.px(px, py, colour, "%s %s" % (what, part))
+        tx, ty = x + (w - letters) // 2, y + (h - 8) // 2
+        lk.ink(tx, ty, letters, 8, what + " label")
+        key = row.text.index("&")
+        if lk.count(tx + 8 * key, ty + 8, 8, 1, lk.fg) < 6:
+            lk.errors.append("the %s of %s is not underlined" % (row.text[key + 1], what))
+        lk.ink(tx, ty + 9, letters, 4, "below the %s label" % what, False)
+    elif row.proc == "zov_shadow_box_proc":
+        # a group frame: dark with light inside at the top left, light
+        # outside at the bottom right
+        for px, py, colour, part in [(x, y, lk.lo, "outer top-left"),
+                                     (x + 1, y + 1, lk.hi, "inner top-left"),
+                                     (x + w - 1, y + h - 1, lk.lo, "dark bottom-right"),
+                                     (x + w, y + h, lk.hi, "light bottom-right"),
+                                     (x + w, y, lk.bg, "top-right left out"),
+                                     (x + w // 2, y + h - 5, lk.bg, "face")]:
+            lk.px(px, py, colour, "frame at %d, %s" % (x, part))
+    elif row.proc == "zov_box_proc":
+        # sunken, behind a field
+        for px, py, colour, part in [(x, y, lk.lo, "top-left"), (x + w, y, lk.hi, "top-right"),
+                                     (x, y + h, lk.hi, "bottom-left"),
+                                     (x + 1, y + 1, lk.bg, "face")]:
+            lk.px(px, py, colour, "field box at %d, %s" % (y, part))
+    elif row.proc == "zov_ctext_proc":
+        # a heading: ink where its letters are, none just left and right
+        ex, ey, ew, eh = extent(row)
+        lk.ink(ex, ey, ew, eh, what)
+        lk.ink(ex - 7, ey, 7, eh, "left of " + what, False)
+        lk.ink(ex + ew, ey, 7, eh, "right of " + what, False)
+    elif row.proc == "zov_text_proc":
+        lk.ink(*extent(row), what)
+    elif row.proc == "zov_radio_proc":
+        # the light circle's top, the mark of the chosen one, the label
+        mx, my = row.mark()
+        lk.px(mx, y, lk.hi, what + " indicator")
+        lk.px(mx, my, lk.fg if chosen else lk.bg, what + " mark")
+        lk.ink(x + 16, y, 16, 8, what + " label")
+
+
+def digits_of(label, k):
+    """(x, y, w, h) of the k-th three-digit number in a radio button's label
+    ("320x200": 320 is the 0th, 200 the 1st)."""
+    return label.x + 16 + 32 * k, label.y, 24, 8
+
+
+def field_text(field):
+    return field.x, field.y, 24, 8
+
+
+def first_showing(look, t):
+    """Every row drawn where the table has it, none over another, 320x200
+    and Fury chosen, 320 and 200 in the fields."""
     lk = look
+    lk.errors += overlaps(t.rows)
     lk.px(2, 150, lk.bg, "cleared screen")
     lk.px(316, 196, lk.bg, "cleared screen")
-    # Exit, raised: light top-left, dark elsewhere, face, its x underlined
-    for x, y, colour, what in [(140, 170, lk.hi, "Exit top-left"),
-                               (179, 170, lk.hi, "Exit top edge"),
-                               (180, 170, lk.lo, "Exit top-right"),
-                               (140, 190, lk.lo, "Exit bottom-left"),
-                               (180, 190, lk.lo, "Exit bottom-right"),
-                               (141, 171, lk.bg, "Exit face")]:
-        lk.px(x, y, colour, what)
-    lk.ink(144, 176, 32, 8, "Exit label")
-    if lk.count(152, 184, 8, 1, lk.fg) < 6:
-        lk.errors.append("the x of Exit is not underlined")
-    lk.ink(144, 185, 32, 4, "below the Exit label", False)
-    # the group frames: dark with light inside at the top left, light outside
-    # at the bottom right
-    for x in (10, 170):
-        lk.px(x, 30, lk.lo, "frame at %d, outer top-left" % x)
-        lk.px(x + 1, 31, lk.hi, "frame at %d, inner top-left" % x)
-        lk.px(x + 139, 129, lk.lo, "frame at %d, dark bottom-right" % x)
-        lk.px(x + 140, 130, lk.hi, "frame at %d, light bottom-right" % x)
-        lk.px(x + 140, 30, lk.bg, "frame at %d, top-right left out" % x)
-        lk.px(x + 70, 125, lk.bg, "frame at %d, face" % x)
-    # headings centred on their x, the title, the field labels: ink inside,
-    # none just left and right of them
-    for x, y, w, what, left, right in [(40, 35, 80, "VIDEO MODE", 10, 10),
-                                       (180, 35, 120, "VORN RESOLUTION", 7, 8),
-                                       (212, 80, 56, "PALETTE", 12, 12),
-                                       (92, 1, 136, "the title", 12, 12)]:
-        lk.ink(x, y, w, 8, what)
-        lk.ink(x - left, y, left, 8, "left of " + what, False)
-        lk.ink(x + w, y, right, 8, "right of " + what, False)
-    lk.ink(180, 50, 48, 8, "Width:")
-    lk.ink(180, 65, 56, 8, "Height:")
-    # the sunken boxes behind the fields
-    for y in (48, 63):
-        lk.px(238, y, lk.lo, "field box at %d, top-left" % y)
-        lk.px(300, y, lk.hi, "field box at %d, top-right" % y)
-        lk.px(238, y + 11, lk.hi, "field box at %d, bottom-left" % y)
-        lk.px(239, y + 1, lk.bg, "field box at %d, face" % y)
+    for row in t.rows:
+        row_drawn(lk, row, row.text in ("320x200", "Fury"))
     # the fields hold 320 and 200: the digits of the 320x200 label
-    lk.same((240, 50, 24, 8), (36, 65, 24, 8), "the width field does not show 320")
-    lk.same((240, 65, 24, 8), (68, 65, 24, 8), "the height field does not show 200")
-    lk.px(280, 54, lk.bg, "width field after its text")
-    # radio buttons: the light circle's top, the mark of the chosen one, the label
-    for x, y, chosen, label in [(20, 50, False, "160x120"), (20, 65, True, "320x200"),
-                                (20, 80, False, "320x240"), (20, 95, False, "320x400"),
-                                (20, 110, False, "640x480"), (180, 95, True, "Fury"),
-                                (180, 110, False, "Toxic"), (240, 95, False, "Ice"),
-                                (240, 110, False, "Groovy")]:
-        lk.px(x + 4, y, lk.hi, label + " indicator")
-        lk.px(x + 4, y + 4, lk.fg if chosen else lk.bg, label + " mark")
-        lk.ink(x + 16, y, 16, 8, label + " label")
+    label, width, height = t.row("320x200"), t.row("SETUP_WIDTH_EDIT"), t.row("SETUP_HEIGHT_EDIT")
+    lk.same(field_text(width), digits_of(label, 0), "the width field does not show 320")
+    lk.same(field_text(height), digits_of(label, 1), "the height field does not show 200")
+    lk.px(width.x + 40, width.y + 4, lk.bg, "width field after its text")
 
 
 class Setup:
@@ -157,13 +211,14 @@ class Setup:
         self.app.hold(key, seconds)
         time.sleep(0.15)
 
-    def click(self, cell):
-        self.app.click(*cell)
+    def click(self, which):
+        """A click on a row of the table, by its text or named index."""
+        self.app.click(*tables().cell(which))
         time.sleep(0.2)
 
-    def retype(self, y, text):
-        """Into the field on row y, after what it holds."""
-        self.click((285, y))
+    def retype(self, field, text):
+        """Into a field, after what it holds."""
+        self.click(field)
         for _ in range(3):
             self.press("BackSpace")
         for ch in text:
@@ -208,7 +263,7 @@ class Setup:
 
     def close(self):
         self.app.kill()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        discard(self.folder)
 
 
 def layout_then_a_valid_choice(kindrel, x):
@@ -216,27 +271,32 @@ def layout_then_a_valid_choice(kindrel, x):
     try:
         lk = s.dialog("at the first start")
         check(lk.img.width == 320, "the dialog's mode is 320 cells wide (%d)" % lk.img.width)
-        first_showing(lk)
-        check(not lk.errors, "first showing: every row where it belongs, 320x200 and Fury "
-              "chosen, 320 and 200 typed%s" % "".join("\n  " + e for e in lk.errors))
+        t = tables()
+        first_showing(lk, t)
+        check(not lk.errors, "first showing: every row where it belongs and none over another, "
+              "320x200 and Fury chosen, 320 and 200 typed%s" %
+              "".join("\n  " + e for e in lk.errors))
 
-        s.click(MODE_160)
+        s.click("160x120")
         lk = s.look()
-        lk.px(24, 54, lk.fg, "160x120 mark")
-        lk.px(24, 69, lk.bg, "320x200 mark gone")
+        lk.px(*t.row("160x120").mark(), lk.fg, "160x120 mark")
+        lk.px(*t.row("320x200").mark(), lk.bg, "320x200 mark gone")
         check(not lk.errors, "a click on 160x120 moves the video-mode choice%s" %
               "".join("\n  " + e for e in lk.errors))
-        s.click(EXIT)
+        s.click("SETUP_EXIT")
         s.both_alerts("Exit with 160x120, 320 and 200")
 
-        s.retype(WIDTH_Y, "160")
-        s.retype(HEIGHT_Y, "120")
+        s.retype("SETUP_WIDTH_EDIT", "160")
+        s.retype("SETUP_HEIGHT_EDIT", "120")
         lk = s.look()
-        lk.same((240, 50, 24, 8), (36, 50, 24, 8), "the width field does not show 160")
-        lk.same((240, 65, 24, 8), (68, 50, 24, 8), "the height field does not show 120")
+        label = t.row("160x120")
+        lk.same(field_text(t.row("SETUP_WIDTH_EDIT")), digits_of(label, 0),
+                "the width field does not show 160")
+        lk.same(field_text(t.row("SETUP_HEIGHT_EDIT")), digits_of(label, 1),
+                "the height field does not show 120")
         check(not lk.errors, "160 and 120 typed into the fields show there%s" %
               "".join("\n  " + e for e in lk.errors))
-        s.click(EXIT)
+        s.click("SETUP_EXIT")
         check(s.fire_runs(160, 120),
               "160x120 with 160 and 120: the fire runs in a 160 x 120 window")
         s.quit_fire()
@@ -248,10 +308,10 @@ def escape_as_exit(kindrel, x):
     s = Setup(kindrel, x)
     try:
         s.dialog("at the second start")
-        s.click(MODE_160)
+        s.click("160x120")
         s.press("Escape")
         s.both_alerts("Esc with 160x120, 320 and 200")
-        s.click(MODE_320)
+        s.click("320x200")
         # held longer than a tap: the frame loop must not take it for its own Esc
         s.press("Escape", 0.6)
         check(s.fire_runs(320, 200),

@@ -10,11 +10,10 @@ import pwd
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from kindrel_e2e import (FAILED, QUESTION, WHITE, Session, Xvfb, check, font_glyphs,
-                         program_folder, read_picture, wait_screen)
+from kindrel_e2e import (FAILED, QUESTION, WHITE, Session, Xvfb, check, discard, font_glyphs,
+                         program_folder, read_picture, temporary_folder, wait_screen)
 
 OLD = b"the old picture" * 40
 ROOT = os.geteuid() == 0
@@ -209,7 +208,7 @@ def own_folder_run(kindrel, x, glyphs, user, other):
     finally:
         s.app.kill()
         os.chmod(f("locked"), 0o755)
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 # ---- where the selector starts, and deep folders ----
@@ -247,19 +246,19 @@ def deep_folder_run(kindrel, x, glyphs, user):
         check(s.app.quit() == 0, "Esc ends the run with status 0")
     finally:
         s.app.kill()
-        shutil.rmtree(base)
+        discard(base)
 
 
 def folder_gone_run(kindrel, x, glyphs, user):
     folder = program_folder(kindrel)
-    home = tempfile.mkdtemp(prefix="kindrel-home-")
+    home = temporary_folder("home")
     if ROOT:
         for path in (folder, home):
             os.chown(path, user, user)
     root_before = set(os.listdir("/"))
     s = Session(x, folder, glyphs, user if ROOT else None, home=home)
     try:
-        shutil.rmtree(folder)
+        discard(folder)
         field = s.selector()
         check(any(t.endswith(os.path.basename(home) + "/") for t in field),
               "with its folder gone the selector starts at home (%s)" % field)
@@ -275,8 +274,8 @@ def folder_gone_run(kindrel, x, glyphs, user):
         check(s.app.quit() == 0, "Esc ends the run with status 0")
     finally:
         s.app.kill()
-        shutil.rmtree(folder, ignore_errors=True)
-        shutil.rmtree(home)
+        discard(folder)
+        discard(home)
 
 
 # ---- root: another's file, and a full disk ----
@@ -333,7 +332,7 @@ def root_run(kindrel, x, glyphs, user):
             s.app.kill()
         if mounted.returncode == 0:
             subprocess.run(["umount", f("full")])
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 def frame_log_cases(kindrel, x):
@@ -353,7 +352,7 @@ def frame_log_cases(kindrel, x):
               open(notes).read() == "my notes\n",
               "KINDREL_FRAME_LOG naming an existing file is refused, the file kept (%r)" % message)
     finally:
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 PARTS = {

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import DATA_FILES, Xvfb, check, fail, font_glyphs, program_folder
+from kindrel_e2e import DATA_FILES, Xvfb, check, discard, fail, font_glyphs, program_folder
 from test_shot_files import FAILED, OLD, QUESTION, ROOT, Session, is_picture, leftovers
 
 SLOW_WRITE = "../e2e/libslow_write.so"  # beside the program's folder in the build
@@ -103,7 +103,7 @@ def checks_part(kindrel, glyphs):
             check(s.app.quit() == 0, "Esc ends the run with status 0")
         finally:
             s.app.kill()
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 def slowed(kindrel, folder, mark):
@@ -177,7 +177,7 @@ def appeared_part(kindrel, glyphs):
                 finally:
                     s.app.kill()
     finally:
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 def two_part(kindrel, glyphs):
@@ -215,7 +215,7 @@ def two_part(kindrel, glyphs):
                 a.app.kill()
                 b.app.kill()
     finally:
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 def fill(path):
@@ -305,7 +305,7 @@ def disks_part(kindrel, glyphs):
         subprocess.run(["chattr", "-a", append], capture_output=True)
         if mounted:
             subprocess.run(["umount", ext2])
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 PARTS = {

@@ -5,16 +5,12 @@ terminal (tmux); each signal must end it within a second, leave the
 terminal's settings as they were and leave no window behind."""
 
 import os
-import shutil
 import signal
 import sys
 import time
 
-from kindrel_e2e import (Xvfb, cells_shot, fail, hold, palette_colours, program_folder, tmux,
-                         wait_for, xdotool)
-
-GREY = (170, 170, 170)  # the dialog's face
-WHITE = (255, 255, 255)  # the file selector's backdrop
+from kindrel_e2e import (GREY, WHITE, Xvfb, cells_shot, discard, fail, hold, palette_colours,
+                         program_folder, tables, tmux, wait_for, xdotool)
 
 
 def windows(x):
@@ -81,7 +77,7 @@ class Run:
         if alive(self.pid):
             os.kill(self.pid, signal.SIGKILL)
         tmux("kill-session", "-t", self.name)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        discard(self.folder)
 
 
 def usage_screen(run):
@@ -109,7 +105,7 @@ def fire(run):
     dialog(run)
     w = run.window()
     hold(run.x, w, "x")
-    fury = set(palette_colours(os.path.join(run.folder, "pal1.pal")))
+    fury = set(palette_colours(os.path.join(run.folder, tables().palette(1).datafile)))
     wait_for("fire", lambda: len(cells_shot(run.x, w).colours(0, 0, 319, 199) & fury) > 8)
 
 

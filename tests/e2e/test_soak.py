@@ -9,10 +9,8 @@ import argparse
 import random
 import time
 
-from kindrel_e2e import check, fail, in_the_fire, open_files, status_kb, wait_screen
+from kindrel_e2e import GREY, WHITE, check, fail, in_the_fire, open_files, status_kb, wait_screen
 
-GREY = (170, 170, 170)  # the setup dialog's face
-WHITE = (255, 255, 255)  # the file selector's backdrop
 FIRE_KEYS = ["F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "1", "2", "3", "4", "F11", "F12"]
 SLACK_KB = 1024
 

@@ -7,13 +7,12 @@ sprite and a palette at start: the program never crashes; at start it may
 refuse the file with a message and status 1."""
 
 import os
-import shutil
 import struct
 import subprocess
 import sys
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, leave_title_and_setup, program_folder
+from kindrel_e2e import Kindrel, Xvfb, check, discard, fail, leave_title_and_setup, program_folder
 
 SWAPPER = r"""
 import ctypes, os, sys
@@ -78,7 +77,7 @@ def backdrop_through_f10(kindrel, x):
         if swapper:
             swapper.stop()
         app.kill()
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 def files_at_start(kindrel, x, name):
@@ -113,7 +112,7 @@ def files_at_start(kindrel, x, name):
                                           "".join("; " + f for f in faults)))
     finally:
         swapper.stop()
-        shutil.rmtree(folder)
+        discard(folder)
 
 
 def main():

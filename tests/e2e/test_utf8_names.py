@@ -6,11 +6,10 @@ name in Latin-1 bytes, which the list can only show with a stand-in, is
 refused when picked rather than saved under that stand-in."""
 
 import os
-import shutil
 import sys
 
-from kindrel_e2e import (QUESTION, Xvfb, bind_keys, check, check_pick_refused, font_glyphs,
-                         pick_in_selector, program_folder)
+from kindrel_e2e import (QUESTION, Xvfb, bind_keys, check, check_pick_refused, discard,
+                         font_glyphs, pick_in_selector, program_folder)
 from test_shot_files import Session, is_picture
 
 OLD = b"the old picture" * 40
@@ -52,7 +51,7 @@ def main():
             check(s.app.quit() == 0, "Esc ends it with status 0")
         finally:
             s.app.kill()
-            shutil.rmtree(folder)
+            discard(folder)
 
 
 if __name__ == "__main__":

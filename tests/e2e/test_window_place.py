@@ -10,11 +10,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fit, program_folder, until,
-                         wait_screen, window_manager)
+from kindrel_e2e import (WHITE, Kindrel, Xvfb, check, end_window_manager, fit, program_folder,
+                         until, wait_screen, window_manager)
 from test_scaled import alt_enter, black_outside, dialog_up
-
-WHITE = (255, 255, 255)  # the file selector's backdrop
 
 
 def geometry(x, window):
@@ -47,12 +45,12 @@ def fitted(app, mode, what):
           ((what,) + tuple(mode) + tuple(size) + (box,)))
 
 
-def through_setup(app, mode_cell):
+def through_setup(app, mode):
     """F10, a click on a mode's radio button, then Exit with x."""
     app.hold("F10", 0.15)
     wait_screen(app, "setup dialog", dialog_up, 10)
     time.sleep(0.3)
-    app.click(*mode_cell)
+    app.click_row(mode)
     app.hold("x", 0.3)
 
 
@@ -90,7 +88,7 @@ def user_place(kindrel, wm):
             wait_screen(app, "setup dialog", dialog_up, 10)
             stays(app, place, "%s, F10's dialog" % label)
             time.sleep(0.3)
-            app.click(25, 114)  # "640x480"
+            app.click_row("640x480")
             app.hold("x", 0.3)
             check(until(lambda: app.size() == (640, 480)), "%s: the mode is now 640x480" % label)
             stays(app, place, "%s, in the 640x480 mode" % label)
@@ -103,7 +101,7 @@ def user_place(kindrel, wm):
             fitted(app, (640, 480), "%s, Alt+Enter back to a window" % label)
 
             # Smaller than the next mode: grown for it, and back after it.
-            through_setup(app, (25, 69))  # "320x200"
+            through_setup(app, "320x200")
             check(until(lambda: app.size() == (320, 200)), "%s: the mode is 320x200 again"
                   % label)
             stays(app, place, "%s, in the 320x200 mode again" % label)
@@ -111,11 +109,11 @@ def user_place(kindrel, wm):
             time.sleep(0.5)
             small = geometry(x, app.window)
             check(small[2:] == (500, 380), "%s: the window resized to 500x380" % label)
-            through_setup(app, (25, 114))  # "640x480"
+            through_setup(app, "640x480")
             check(until(lambda: app.size() == (640, 480)), "%s: the mode is 640x480 again"
                   % label)
             stays(app, small[:2] + (640, 480), "%s, 500x380 in the 640x480 mode" % label)
-            through_setup(app, (25, 69))  # "320x200"
+            through_setup(app, "320x200")
             check(until(lambda: app.size() == (320, 200)), "%s: and 320x200 again" % label)
             stays(app, small, "%s, back in the 320x200 mode" % label)
             fitted(app, (320, 200), "%s, back in the 320x200 mode" % label)

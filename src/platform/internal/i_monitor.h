@@ -24,11 +24,40 @@ int i_monitor_of(const IRect *monitors, int count, IRect r);
 // top-left corner, so that the window's own top-left stays on the monitor.
 IRect i_centred(IRect area, int w, int h);
 
+// The monitors as far as they are on a screen of screen_w by screen_h: each
+// clipped to it, those wholly outside left out (a monitor a smaller screen
+// no longer reaches). Their new count, which may be 0.
+int i_clip_monitors(IRect *monitors, int count, int screen_w, int screen_h);
+
+// After the monitors changed, the one for a window that was at was: the one
+// it overlaps most, else the one that holds point px, py (the pointer's).
+// -1 when count is 0.
+int i_monitor_after(const IRect *monitors, int count, IRect was, int px, int py);
+
+// Where a window at r goes after the monitors changed: where it is when any
+// of it is on a monitor, else centred on the one that holds px, py.
+IRect i_back_on_screen(IRect r, const IRect *monitors, int count, int px, int py);
+
 enum { MAX_MONITORS = 16 };
 
 struct _XDisplay;
+union _XEvent;
+
+// RandR's screen, monitor and output changes sent to the display's
+// connection; once is enough.
+void i_watch_monitors(_XDisplay *d);
+
+// Whether e is one of those changes; the display's size of the screen is
+// brought up to date with it.
+bool i_monitors_changed(union _XEvent *e);
+
 // The monitors of the display's default screen, from RandR 1.5, else from
-// Xinerama, else the whole screen as one: their count, at least 1.
+// Xinerama, else the whole screen as one, clipped to the screen: their
+// count, at least 1.
 int i_list_monitors(_XDisplay *d, IRect *monitors, int max);
+
+// The number of the Xinerama screen that is r, as a window manager numbers
+// monitors for full screen; -1 when none is.
+int i_xinerama_number(_XDisplay *d, IRect r);
 
 #endif

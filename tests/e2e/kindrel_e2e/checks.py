@@ -6,8 +6,8 @@ import subprocess
 import sys
 import time
 
-# Called with no arguments just before a failure ends the test (the
-# temporary folders keep theirs there); see folders.py.
+# Called with no arguments just before a failure ends the test: folders.py
+# keeps the test's temporary folders there.
 on_failure = []
 
 

@@ -12,11 +12,9 @@ from .build import use_program
 from .checks import fail, until
 from .folders import discard, temporary_folder
 from .geometry import block_centre, mode_size, picture_box, window_size
+from .listing import tables
 from .screen import cells_shot, screenshot
 from .servers import Xvfb, hold, run_xdotool
-
-DATA_FILES = ["kindrel.pcx", "palette.pcx", "splash.pcx",
-              "pal1.pal", "pal2.pal", "pal3.pal", "pal4.pal"]
 
 
 def program_folder(kindrel):
@@ -27,7 +25,7 @@ def program_folder(kindrel):
     folder = temporary_folder()
     src = os.path.dirname(os.path.abspath(kindrel))
     shutil.copy2(kindrel, folder)
-    for name in DATA_FILES:
+    for name in tables().datafiles:
         shutil.copy2(os.path.join(src, name), folder)
     return folder
 
@@ -120,6 +118,11 @@ class Kindrel:
         self.xdo("mouseup", 1)
         time.sleep(0.1)
         self.park_pointer()
+
+    def click_row(self, which):
+        """A click on a row of the setup dialog, by its text ("640x480") or its
+        named index ("SETUP_EXIT"), where the table has it."""
+        self.click(*tables().cell(which))
 
     def park_pointer(self):
         """The pointer to the screen's last pixel: off the window when it is

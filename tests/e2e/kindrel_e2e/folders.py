@@ -7,6 +7,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 
 from . import checks
 
@@ -38,10 +39,20 @@ def keep_all():
             print("kept: " + folder, file=sys.stderr)
 
 
+def _remove(folder):
+    """The folder removed, again while something still writes into it: a
+    shell of the test's terminals that saves its history as it ends."""
+    for _ in range(10):
+        shutil.rmtree(folder, ignore_errors=True)
+        if not os.path.lexists(folder):
+            return
+        time.sleep(0.2)
+
+
 def _remove_all():
     if not _failed:
         for folder in _made:
-            shutil.rmtree(folder, ignore_errors=True)
+            _remove(folder)
 
 
 def _on_uncaught(kind, value, traceback):
@@ -70,6 +81,6 @@ def discard(folder):
     failing (from a finally: clause too), when it is kept and named."""
     if _failing():
         return
-    shutil.rmtree(folder, ignore_errors=True)
+    _remove(folder)
     if folder in _made:
         _made.remove(folder)

@@ -8,6 +8,7 @@ import time
 from .build import run_tool, use_program
 from .checks import fail, until
 from .geometry import block_centre, picture_box
+from .listing import tables
 from .pictures import Image, parse_xwd
 
 
@@ -92,12 +93,22 @@ def read_text(img, glyphs):
     return found
 
 
+# The setup dialog's face as the screen shows it: the backdrop's colour 7.
+GREY = (170, 170, 170)
+
+
 def setup_dialog_up(img, colours):
     """The setup dialog is up when its frames are, in colours (palette.pcx's
-    as the screen shows them): the Exit button and both group frames."""
+    as the screen shows them): the Exit button, the first group frame's
+    dark corner and the last one's light corner, the backdrop left of Exit."""
     bg, lo, hi = colours[7], colours[8], colours[15]
-    return img.width == 320 and img[140, 170] == hi and img[180, 190] == lo and \
-        img[10, 30] == lo and img[310, 130] == hi and img[2, 150] == bg
+    t = tables()
+    e = t.row("SETUP_EXIT")
+    frames = [r for r in t.rows if r.proc == "zov_shadow_box_proc"]
+    first, last = frames[0], frames[-1]
+    return img.width == 320 and img[e.x, e.y] == hi and img[e.x + e.w, e.y + e.h] == lo and \
+        img[first.x, first.y] == lo and img[last.x + last.w, last.y + last.h] == hi and \
+        img[2, e.y - 20] == bg
 
 
 def screen_shows(app, what, test, timeout=5):

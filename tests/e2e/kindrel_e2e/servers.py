@@ -2,6 +2,8 @@
 on a display number of the harness's range, a window manager on it, a tmux
 server for its terminals, and the keyboard and pointer through xdotool."""
 
+import atexit
+import contextlib
 import ctypes
 import ctypes.util
 import errno
@@ -27,9 +29,9 @@ LOCK_FOLDER = "/tmp/.kindrel-e2e-displays"
 def display_range(text=None):
     """The display numbers of KINDREL_E2E_DISPLAYS (or text), as a range."""
     text = os.environ.get("KINDREL_E2E_DISPLAYS", DEFAULT_DISPLAYS) if text is None else text
-    first, _, last = text.strip().partition("-")
+    first, dash, last = text.strip().partition("-")
     try:
-        first, last = int(first), int(last or first)
+        first, last = int(first), int(last if dash else first)
     except ValueError:
         first, last = -1, -2
     if not 0 <= first <= last < 65536:
@@ -138,10 +140,23 @@ def end_window_manager(manager):
 # A tmux server of this test's own, so that tests running at once do not
 # share sessions; tmux("kill-server") at the end ends its terminals.
 TMUX_SOCKET = "kindrel-e2e-%d" % os.getpid()
+_tmux_used = []
+
+
+def _end_tmux():
+    """The test's tmux server ended, and its socket removed, which tmux
+    leaves behind in its folder."""
+    subprocess.run(["tmux", "-L", TMUX_SOCKET, "kill-server"], capture_output=True)
+    folder = os.path.join(os.environ.get("TMUX_TMPDIR") or "/tmp", "tmux-%d" % os.getuid())
+    with contextlib.suppress(FileNotFoundError):
+        os.remove(os.path.join(folder, TMUX_SOCKET))
 
 
 def tmux(*args):
     """What tmux prints, run on this test's tmux server."""
+    if not _tmux_used:
+        _tmux_used.append(True)
+        atexit.register(_end_tmux)
     return subprocess.run(["tmux", "-L", TMUX_SOCKET] + [str(a) for a in args],
                           capture_output=True, text=True).stdout
 

@@ -1,0 +1,182 @@
+"""The fire's CPU a frame against the floor: the floor program (bench/floor.cpp
+in the build, beside damage_watch) only sleeps to a deadline and sends one
+small X write a frame, at the rate of the 640x480 mode; Kindrel runs a
+640x480 fire full screen on the same X server at the same moment, and
+another build of it too when one is given, so that what the machine does to
+one it does to all. Each round measures every program's CPU over the same
+seconds (the run time of all its threads, from schedstat) and divides it by
+the frames each presented (Kindrel's frame log) or sent (the floor).
+
+    python3 -m bench.measures.floor BUILD/bin/kindrel [--other OLD/bin/kindrel]
+
+or, from the pacing script: add_arguments(parser), then run(args)."""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import time
+
+from bench.measures.figures import process_ns, span
+from tests.e2e import kindrel_e2e as e2e
+
+HZ_480 = 25175000 / (800 * 525)  # the 480-line VGA timing, 59.94 Hz
+# Cells of the setup dialog: the 640x480 radio button, the two size fields
+# and Exit.
+MODE_640 = (25, 114)
+WIDTH = (285, 53)
+HEIGHT = (285, 68)
+EXIT = (160, 180)
+
+
+def add_arguments(parser):
+    parser.add_argument("kindrel", help="the program measured")
+    parser.add_argument("--other", help="another build of it, run at the same time")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=10, help="of each round")
+    parser.add_argument("--warmup", type=float, default=3)
+    parser.add_argument("--screen", default="1920x1080", help="the X screen, full screen on it")
+    parser.add_argument("--effect", default="F1", help="the key of the effect measured")
+
+
+class Fire:
+    """One build of the program in a folder of its own, in a 640x480 fire."""
+
+    def __init__(self, x, kindrel, label, others):
+        self.label = label
+        self.folder = e2e.program_folder(kindrel)
+        self.app = e2e.Kindrel(x, self.folder)
+        self.app.window = e2e.until(lambda: self.new_window(others), 15, 0.25)
+        if not self.app.window:
+            e2e.fail("no window of %s" % kindrel)
+        self.to_640x480(others)
+
+    def new_window(self, others):
+        ids = [w for w in e2e.xdotool(self.app.x, "search", "--name", "^Kindrel$").split()
+               if w not in others]
+        return ids[-1] if ids else None
+
+    def to_640x480(self, others):
+        app = self.app
+        e2e.wait_for("setup dialog of %s" % self.label,
+                     lambda: app.shot()[160, 180] == (170, 170, 170), 20)
+        app.click(*MODE_640)
+        for cell, digits in ((WIDTH, "640"), (HEIGHT, "480")):
+            app.click(*cell)
+            for key in ["BackSpace"] * 3 + list(digits):
+                app.hold(key, 0.1)
+                time.sleep(0.1)
+        app.click(*EXIT)
+        others = set(others)
+
+        def fire_window():
+            for w in e2e.xdotool(app.x, "search", "--name", "^Kindrel$").split():
+                try:
+                    if w not in others and e2e.mode_size(app.x, w) == (640, 480):
+                        return w
+                except subprocess.CalledProcessError:
+                    pass
+            return None
+        app.window = e2e.until(fire_window, 20, 0.25)
+        if not app.window:
+            e2e.fail("%s shows no 640x480 fire" % self.label)
+
+    def close(self):
+        self.app.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def bench_tool(kindrel, name):
+    """A program of the build's bench folder, or where the environment's
+    variable of its name in capitals says."""
+    build = os.path.join(os.path.dirname(os.path.abspath(kindrel)), os.pardir, "bench", name)
+    path = os.environ.get(name.upper(), build)
+    if not os.access(path, os.X_OK):
+        e2e.fail("no %s program at %s (set %s)" % (name, path, name.upper()))
+    return path
+
+
+def measure(args):
+    """[(round, {label: (cpu ns, frames)}, the frames seen on top)] over the
+    rounds."""
+    results = []
+    with e2e.Xvfb(args.screen + "x24") as x:
+        floor = subprocess.Popen([bench_tool(args.kindrel, "floor"), "%.6f" % HZ_480], env=x.env)
+        watch = bench_tool(args.kindrel, "damage_watch")
+        fires = []
+        try:
+            builds = [("this build", args.kindrel)] + \
+                ([("the other", args.other)] if args.other else [])
+            for label, path in builds:
+                fires.append(Fire(x, os.path.abspath(path), label,
+                                  [f.app.window for f in fires]))
+            for fire in fires:
+                fire.app.hold(args.effect, 0.3)
+            time.sleep(args.warmup)
+            for rnd in range(1, args.rounds + 1):
+                # each on top in turn: the X server draws the one below for nothing
+                top = fires[rnd % len(fires)]
+                e2e.xdotool(x, "windowraise", top.app.window)
+                time.sleep(1)
+                pids = {f.label: f.app.proc.pid for f in fires}
+                pids["the floor"] = floor.pid
+                watcher = subprocess.Popen([watch, top.app.window, "%g" % args.seconds],
+                                           env=x.env, stdout=subprocess.PIPE, text=True)
+                t0 = time.monotonic_ns()
+                before = {label: process_ns(pid) for label, pid in pids.items()}
+                time.sleep(args.seconds)
+                after = {label: process_ns(pid) for label, pid in pids.items()}
+                t1 = time.monotonic_ns()
+                frames = round((t1 - t0) / 1e9 * HZ_480)
+                row = {label: (after[label] - before[label], frames) for label in pids}
+                seen = int(watcher.communicate()[0].split()[1])
+                results.append((rnd, row, "%s on top, %d of %d frames seen" %
+                                (top.label, seen, frames)))
+        finally:
+            for fire in fires:
+                fire.close()
+            floor.kill()
+            floor.wait()
+    return results
+
+
+def table(results):
+    labels = [label for label in results[0][1] if label != "the floor"] + ["the floor"]
+    per_frame = {label: [row[label][0] / 1e3 / row[label][1] for _, row, _ in results]
+                 for label in labels}
+    floor = per_frame["the floor"]
+    lines = ["| program | CPU a frame, µs | median | × the floor, range | median |",
+             "|---|---|---:|---|---:|"]
+    for label in labels:
+        ratio = [v / f for v, f in zip(per_frame[label], floor)]
+        lines.append("| %s | %s | %.1f | %s | %.2f |" % (
+            label, span(per_frame[label], "%.1f"), statistics.median(per_frame[label]),
+            span(ratio, "%.2f"), statistics.median(ratio)))
+    lines.append("")
+    lines.append("Each round: " + "; ".join(
+        "%d: " % rnd + ", ".join("%s %.1f µs" % (label, ns / 1e3 / n)
+                                 for label, (ns, n) in row.items()) + " (%s)" % seen
+        for rnd, row, seen in results))
+    return "\n".join(lines)
+
+
+def run(args):
+    for tool in ("Xvfb", "xdotool", "xwd", "xprop"):
+        if not shutil.which(tool):
+            e2e.fail("%s is not installed" % tool)
+    print("The fire at 640x480 (%s) full screen on %s against the floor at %.3f Hz, "
+          "%d rounds of %g s" % (args.effect, args.screen, HZ_480, args.rounds, args.seconds))
+    print()
+    print(table(measure(args)))
+
+
+def standalone(doc, add, measure_and_print):
+    """A measure run on its own: its arguments, then the run."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
+    add(parser)
+    measure_and_print(parser.parse_args())
+
+
+if __name__ == "__main__":
+    standalone(__doc__, add_arguments, run)

@@ -1,0 +1,49 @@
+// The fire's cells as X pixels. The table's lookup is the present's one pass
+// over the fire; on x86-64 it writes whole lines past the cache, as the X
+// server has read the image since the last frame and holds its lines.
+#include "i_pixels.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// An 8-bit channel value placed in a mask of any width.
+static uint32_t in_mask(int value, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = __builtin_ctzl(mask), bits = __builtin_popcountl(mask);
+    unsigned long v =
+        bits >= 8 ? (unsigned long)value << (bits - 8) : (unsigned long)value >> (8 - bits);
+    return (uint32_t)((v << shift) & mask);
+}
+
+void i_pixel_table(const RGB palette[PAL_SIZE], const unsigned long masks[3],
+                   uint32_t table[PAL_SIZE]) {
+    ASSERT(palette && masks && table);
+    for (int c = 0; c < PAL_SIZE; c++) {
+        const RGB &rgb = palette[c];
+        table[c] = in_mask(_rgb_scale_6[rgb.r & 63], masks[0]) |
+                   in_mask(_rgb_scale_6[rgb.g & 63], masks[1]) |
+                   in_mask(_rgb_scale_6[rgb.b & 63], masks[2]);
+    }
+}
+
+void i_look_up_row(const uint8_t *in, uint32_t *out, int w, const uint32_t table[PAL_SIZE]) {
+    ASSERT(w <= 0 || (in && out && table));
+    int x = 0;
+#ifdef __SSE2__
+    for (; x < w && ((uintptr_t)(out + x) & 15); x++)
+        out[x] = table[in[x]];
+    for (; x + 4 <= w; x += 4) {
+        __m128i four = _mm_set_epi32((int)table[in[x + 3]], (int)table[in[x + 2]],
+                                     (int)table[in[x + 1]], (int)table[in[x]]);
+        _mm_stream_si128((__m128i *)(out + x), four);
+    }
+#endif
+    for (; x < w; x++)
+        out[x] = table[in[x]];
+}
+
+void i_rows_looked_up() {
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
+}

@@ -1,0 +1,85 @@
+"""Monitors that come and go while the fire runs, with no key pressed: on two
+monitors, the fire full screen on the right one (or in a window there), the
+right monitor is taken away, the screen narrowed past it or the monitor made
+smaller, and the window must be where it belongs within half a second, under
+no window manager and each manager named (none and openbox when none is):
+    test_monitor_changes.py KINDREL [MANAGER...]
+Prints how long each took."""
+
+import os
+import subprocess
+import sys
+import time
+
+from kindrel_e2e import Xvfb, check, program_folder, until, use_program, wait_screen, xdotool
+from test_monitors import start, two_monitors
+from test_scaled import alt_enter, dialog_up
+from test_window_place import geometry
+from window_managers import Manager
+
+LEFT = (0, 0, 1920, 1080)
+RIGHT = (1920, 0, 1920, 1080)
+WINDOW_ON_RIGHT = (2400, 180, 960, 720)  # the first window, centred on the right monitor
+
+# The screen narrows with its one output, which takes a mode of that size first.
+NARROW_MODE = [["--newmode", "narrow", "0", "1920", "0", "0", "0", "1080", "0", "0", "0"],
+               ["--addmode", "screen", "narrow"]]
+NARROWED = [["--output", "screen", "--mode", "narrow", "--fb", "1920x1080"]]
+
+# what, full screen, the xrandr commands of the change, where the window goes
+CASES = [
+    ("the right monitor removed", True, [["--delmonitor", "R"]], LEFT),
+    ("the screen narrowed to the left monitor", True, NARROWED, LEFT),
+    # a monitor is not changed in place: a smaller one comes, then R goes
+    ("the right monitor made smaller", True,
+     [["--setmonitor", "S", "1280/338x1024/270+1920+0", "none"], ["--delmonitor", "R"]],
+     (1920, 0, 1280, 1024)),
+    ("a window left off the narrowed screen", False, NARROWED, (480, 180, 960, 720)),
+]
+
+
+def one_change(kindrel, manager, what, full_screen, change, where):
+    label = "%s, %s" % (manager, what)
+    with Xvfb("3840x1080x24") as x:
+        two_monitors(x, LEFT, RIGHT)
+        for args in NARROW_MODE:
+            subprocess.run(["xrandr"] + args, env=x.env, check=True, capture_output=True,
+                           timeout=30)
+        with Manager(x, manager):
+            xdotool(x, "mousemove", RIGHT[0] + 700, RIGHT[1] + 500)
+            app = start(x, program_folder(kindrel))
+            try:
+                wait_screen(app, "setup dialog", dialog_up, 20)
+                app.hold("x", 0.3)
+                first = RIGHT if full_screen else WINDOW_ON_RIGHT
+                if not full_screen:
+                    alt_enter(app)
+                check(until(lambda: geometry(x, app.window) == first, 5),
+                      "%s: the fire is at %s before the change" % (label, first))
+                for args in change:
+                    subprocess.run(["xrandr"] + args, env=x.env, check=True,
+                                   capture_output=True, timeout=30)
+                changed = time.time()
+                came = until(lambda: geometry(x, app.window) == where, 3, 0.01)
+                took = time.time() - changed
+                check(came and took <= 0.5,
+                      "%s: the window is at %s within half a second (it is at %s after %.0f ms)"
+                      % (label, where, geometry(x, app.window), took * 1000))
+                print("took: %s: %.0f ms" % (label, took * 1000))
+                time.sleep(0.5)
+                check(geometry(x, app.window) == where, "%s: and stays there" % label)
+                check(app.quit() == 0, "%s: Esc ends it with status 0" % label)
+            finally:
+                app.kill()
+
+
+def main():
+    kindrel = os.path.abspath(sys.argv[1])
+    use_program(kindrel)
+    for manager in sys.argv[2:] or ["none", "openbox"]:
+        for case in CASES:
+            one_change(kindrel, manager, *case)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,83 @@
+// Tests of the fire's cells as X pixels: the palette's table in the masks of
+// the visuals X servers have, and the row lookup at every width and start,
+// against the plain one-cell-at-a-time lookup.
+#include "i_pixels.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// How a 6-bit palette value shows on an 8-bit channel.
+int screen8(int c) {
+    return (c << 2) | (c >> 4);
+}
+
+TEST(Pixels, TableInTheVisualsMasks) {
+    RGB palette[PAL_SIZE] = {};
+    palette[1] = {63, 0, 0, 0};
+    palette[2] = {0, 63, 0, 0};
+    palette[3] = {16, 32, 1, 0};
+    struct Case {
+        const char *visual;
+        unsigned long masks[3];
+        uint32_t colour1, colour2, colour3;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // visual      red         green       blue        63,0,0      0,63,0      16,32,1
+        {"x8r8g8b8", {0xff0000,   0x00ff00,   0x0000ff}, 0xff0000,   0x00ff00,   0x418204},
+        {"x8b8g8r8", {0x0000ff,   0x00ff00,   0xff0000}, 0x0000ff,   0x00ff00,   0x048241},
+        {"r5g6b5",   {0xf800,     0x07e0,     0x001f},   0xf800,     0x07e0,     0x4400},
+        {"x2r10g10b10", {0x3ff00000, 0x000ffc00, 0x000003ff}, 0x3fc00000, 0x000ff000,
+         (uint32_t)(screen8(16) << 22 | screen8(32) << 12 | screen8(1) << 2)},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        uint32_t table[PAL_SIZE];
+        i_pixel_table(palette, c.masks, table);
+        EXPECT_EQ(table[0], 0u) << c.visual;
+        EXPECT_EQ(table[1], c.colour1) << c.visual;
+        EXPECT_EQ(table[2], c.colour2) << c.visual;
+        EXPECT_EQ(table[3], c.colour3) << c.visual;
+    }
+}
+
+TEST(Pixels, EveryValueAsTheScreenShowsIt) {
+    RGB palette[PAL_SIZE];
+    for (int c = 0; c < PAL_SIZE; c++)
+        palette[c] = {(unsigned char)(c & 63), (unsigned char)(63 - (c & 63)),
+                      (unsigned char)((c >> 2) & 63), 0};
+    const unsigned long masks[3] = {0xff0000, 0x00ff00, 0x0000ff};
+    uint32_t table[PAL_SIZE];
+    i_pixel_table(palette, masks, table);
+    for (int c = 0; c < PAL_SIZE; c++)
+        EXPECT_EQ(table[c], (uint32_t)(screen8(c & 63) << 16 | screen8(63 - (c & 63)) << 8 |
+                                       screen8((c >> 2) & 63)))
+            << "colour " << c;
+}
+
+// Every width up to a few lines, from every start within a line of the
+// output, leaves the words before and after the row as they were.
+TEST(Pixels, RowAtEveryWidthAndStart) {
+    uint32_t table[PAL_SIZE];
+    for (int c = 0; c < PAL_SIZE; c++)
+        table[c] = 0x01000000u * (uint32_t)c + 0x10203u * (uint32_t)(255 - c);
+    std::vector<uint8_t> in(80);
+    for (size_t i = 0; i < in.size(); i++)
+        in[i] = (uint8_t)(i * 37 + 11);
+    const uint32_t untouched = 0xdeadbeef;
+    alignas(64) uint32_t out[96];
+    for (int start = 0; start < 16; start++)
+        for (int w = 0; w <= 70; w++) {
+            std::fill(std::begin(out), std::end(out), untouched);
+            i_look_up_row(in.data() + 3, out + start, w, table);
+            i_rows_looked_up();
+            for (int x = 0; x < 96; x++) {
+                bool inside = x >= start && x < start + w;
+                uint32_t wanted = inside ? table[in[3 + x - start]] : untouched;
+                ASSERT_EQ(out[x], wanted) << "start " << start << ", width " << w << ", x " << x;
+            }
+        }
+}
+
+} // namespace
