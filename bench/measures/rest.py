@@ -78,7 +78,7 @@ def measure_state(app, folder, key, seconds):
     for held in (False, True):
         def during():
             if held:
-                app.hold(key, seconds)
+                e2e.held_repeating(app, key, seconds)
             else:
                 time.sleep(seconds)
         figures[held, "threads"] = threads_started(app, folder, during)
@@ -111,18 +111,18 @@ def one_run(x, kindrel, seconds, scratch):
             elif state == "320x200 fire":
                 for _ in range(2):  # the width's alert, then the height's
                     e2e.wait_for("alert", alert_up, 5)
-                    app.hold("Return", 0.2)
+                    e2e.held_repeating(app, "Return", 0.2)
                     time.sleep(0.3)
                 app.click_row("320x200")
-                app.hold("x", 0.3)
+                e2e.held_repeating(app, "x", 0.3)
                 if not app.mode_window(320, 200):
                     e2e.fail("no fire after the setup dialog")
             elif state == "file selector":
-                app.hold("F9", 0.2)
+                e2e.held_repeating(app, "F9", 0.2)
                 e2e.wait_for("file selector", lambda: app.shot()[0, 0] == e2e.WHITE, 10)
             time.sleep(1)
             results[state] = measure_state(app, scratch, key, seconds)
-        app.hold("Escape", 0.3)
+        e2e.held_repeating(app, "Escape", 0.3)
         app.quit()
     finally:
         app.kill()

@@ -11,7 +11,7 @@ import tempfile
 import time
 
 from kindrel_e2e import (Clones, Kindrel, Xvfb, alert_shown, check, dialog_shown, fail,
-                         program_folder, wait_screen)
+                         held_repeating, program_folder, wait_screen)
 
 WHITE = (255, 255, 255)  # the file selector's backdrop
 REST_SECONDS = 3  # three of the waits' one-second safety bound
@@ -36,7 +36,7 @@ def at_rest_and_held(app, folder, what, key):
     no_clones(app, folder, "%s at rest for %d s" % (what, REST_SECONDS),
               lambda: time.sleep(REST_SECONDS))
     no_clones(app, folder, "%s with %s held for %d s" % (what, key, HOLD_SECONDS),
-              lambda: app.hold(key, HOLD_SECONDS))
+              lambda: held_repeating(app, key, HOLD_SECONDS))
 
 
 def main():
@@ -62,22 +62,22 @@ def main():
                 at_rest_and_held(app, scratch, "an alert", "a")
                 for which in ("width", "height"):
                     wait_screen(app, "the alert of a %s too big" % which, alert_shown, 5)
-                    app.hold("Return", 0.2)
+                    held_repeating(app, "Return", 0.2)
                     time.sleep(0.3)
                 wait_screen(app, "setup dialog after the alerts", dialog_shown, 5)
 
                 app.click_row("320x200")
-                app.hold("x", 0.3)
+                held_repeating(app, "x", 0.3)
                 if not app.mode_window(320, 200):
                     fail("no fire after the setup dialog")
                 time.sleep(0.5)
                 at_rest_and_held(app, scratch, "the fire", "F1")
 
-                app.hold("F9", 0.2)
+                held_repeating(app, "F9", 0.2)
                 wait_screen(app, "file selector", lambda s: s[0, 0] == WHITE)
                 time.sleep(0.5)
                 at_rest_and_held(app, scratch, "the file selector", "a")
-                app.hold("Escape", 0.3)
+                held_repeating(app, "Escape", 0.3)
                 if not app.mode_window(320, 200):
                     fail("no fire after the file selector")
                 check(app.quit() == 0, "Esc ends the program with status 0")

@@ -93,7 +93,7 @@ class Kindrel:
     def hold(self, keyname, seconds=0.25):
         error = hold(self.x, self.window, keyname, seconds)
         if error:
-            fail("xdotool keydown %s (window %s): %s" % (keyname, self.window, error))
+            fail("xdotool keydown --window %s %s: %s" % (self.window, keyname, error))
 
     KEY_NAMES = {".": "period", "/": "slash", "-": "minus", " ": "space", "_": "underscore"}
 
@@ -186,6 +186,16 @@ class Kindrel:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+
+
+def held_repeating(app, key, seconds):
+    """key held through the X server's test extension, which repeats it as a
+    keyboard does (a key sent to the window alone is not repeated), after
+    the window is given the focus."""
+    app.xdo("windowfocus", "--sync", app.window)
+    app.xdo("keydown", key)
+    time.sleep(seconds)
+    app.xdo("keyup", key)
 
 
 def leave_title_and_setup(app, title_seconds=3.2):

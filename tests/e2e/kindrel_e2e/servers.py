@@ -174,18 +174,17 @@ def xdotool(x, *args):
 
 
 def hold(x, window, keyname, seconds=0.25):
-    """A key held down long enough for the program's polling to see it: the
-    window given the focus, then the key pressed and released through the X
-    server's test extension, which repeats it as a keyboard does past its
-    delay. Not sent to the window alone: xdotool sends a key to a window
-    through the extension only while that window has the focus, else as a
-    synthetic event, so a release after a mode set moved the focus would
-    leave the server's key down and repeating. The xdotool error when the
-    key could not be pressed, else None."""
-    # the focus may not take while the window is remapped: the key still goes
-    run_xdotool(x, "windowfocus", "--sync", window)
-    down = run_xdotool(x, "keydown", keyname)
+    """A key held down long enough for the program's polling to see it, sent
+    to the window (which need not have the focus). The xdotool error when
+    the key could not be pressed, else None."""
+    down = run_xdotool(x, "keydown", "--window", window, keyname)
     time.sleep(seconds)
+    # the window may be gone by the release, when the key ended the program
+    run_xdotool(x, "keyup", "--window", window, keyname)
+    # xdotool presses through the server's test extension while the window
+    # has the focus, and releases as a synthetic event once a mode set has
+    # moved the focus, which leaves the server's key down and repeating: so
+    # it is released at the server too, a no-op for a key not down there.
     run_xdotool(x, "keyup", keyname)
     return (down.stderr.strip() or "failed") if down.returncode else None
 
