@@ -22,12 +22,6 @@ from bench.measures.figures import process_ns, span
 from tests.e2e import kindrel_e2e as e2e
 
 HZ_480 = 25175000 / (800 * 525)  # the 480-line VGA timing, 59.94 Hz
-# Cells of the setup dialog: the 640x480 radio button, the two size fields
-# and Exit.
-MODE_640 = (25, 114)
-WIDTH = (285, 53)
-HEIGHT = (285, 68)
-EXIT = (160, 180)
 
 
 def add_arguments(parser):
@@ -59,15 +53,14 @@ class Fire:
 
     def to_640x480(self, others):
         app = self.app
-        e2e.wait_for("setup dialog of %s" % self.label,
-                     lambda: app.shot()[160, 180] == (170, 170, 170), 20)
-        app.click(*MODE_640)
-        for cell, digits in ((WIDTH, "640"), (HEIGHT, "480")):
-            app.click(*cell)
+        e2e.wait_for("setup dialog of %s" % self.label, lambda: e2e.dialog_shown(app.shot()), 20)
+        app.click_row("640x480")
+        for field, digits in (("SETUP_WIDTH_EDIT", "640"), ("SETUP_HEIGHT_EDIT", "480")):
+            app.click_row(field)
             for key in ["BackSpace"] * 3 + list(digits):
                 app.hold(key, 0.1)
                 time.sleep(0.1)
-        app.click(*EXIT)
+        app.click_row("SETUP_EXIT")
         others = set(others)
 
         def fire_window():

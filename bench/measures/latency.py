@@ -21,14 +21,10 @@ import statistics
 import subprocess
 import time
 
-from tests.e2e.kindrel_e2e import Kindrel, Xvfb, fail, program_folder, wait_screen
+from tests.e2e.kindrel_e2e import (Kindrel, Xvfb, dialog_shown, fail, program_folder,
+                                   wait_screen)
 
-GREY = (170, 170, 170)  # the setup dialog's face
 WHITE = (255, 255, 255)  # the file selector's backdrop
-
-
-def dialog_up(cells):
-    return cells.width == 320 and cells[2, 150] == GREY and cells[160, 100] == GREY
 
 
 class Keyboard:
@@ -125,12 +121,12 @@ def measure(kindrel, rounds=10, size="1024x768x24", watcher=None):
         board = Keyboard(x.display)
         try:
             app.find_window()
-            wait_screen(app, "setup dialog", dialog_up, 15)
+            wait_screen(app, "setup dialog", dialog_shown, 15)
             for r in range(rounds):
                 if r:
                     app.xdo("windowfocus", "--sync", app.window, check_ok=False)
                     board.hold("F10", 0.15)
-                    wait_screen(app, "setup dialog", dialog_up, 10)
+                    wait_screen(app, "setup dialog", dialog_shown, 10)
                 time.sleep(0.6)  # the dialog at rest
                 timed("dialog", "x", 0.2)
                 time.sleep(0.8)

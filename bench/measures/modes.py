@@ -5,31 +5,31 @@ stands in for."""
 import time
 
 from .figures import cpu_ticks, mode_report, seconds
-from .session import EXIT, HEIGHT_Y, WIDTH_Y
 
-# The radio button of each mode in the dialog, and the lines of its VGA
-# frame (the refresh is the 25.175 MHz dot clock over 800 dots by them).
+# Each mode, by the text of its radio button in the dialog, and the lines of
+# its VGA frame (the refresh is the 25.175 MHz dot clock over 800 dots by
+# them).
 MODES = [
-    # mode      button y  lines a frame
-    ("160x120", 54,       525),
-    ("320x200", 69,       449),
-    ("320x240", 84,       525),
-    ("320x400", 99,       449),
-    ("640x480", 114,      525),
+    # mode      lines a frame
+    ("160x120", 525),
+    ("320x200", 449),
+    ("320x240", 525),
+    ("320x400", 449),
+    ("640x480", 525),
 ]
 
 
 def run(s, screen, measure):
     rows = []
     with s.xvfb(screen):
-        for mode, y, lines in MODES:
+        for mode, lines in MODES:
             w, h = (int(v) for v in mode.split("x"))
             app = s.start_to_dialog()
-            s.click(app, (25, y))
+            s.click(app, mode)
             if mode == "160x120":
-                s.retype(app, WIDTH_Y, "160")
-                s.retype(app, HEIGHT_Y, "120")
-            s.click(app, EXIT)
+                s.retype(app, "SETUP_WIDTH_EDIT", "160")
+                s.retype(app, "SETUP_HEIGHT_EDIT", "120")
+            s.click(app, "SETUP_EXIT")
             s.fire_window(app, w, h)
             time.sleep(s.warmup)
             t0, a0 = time.monotonic_ns(), cpu_ticks(app.proc.pid)

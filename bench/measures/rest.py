@@ -16,7 +16,6 @@ or, from the pacing script: add_arguments(parser), then run(args)."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -24,16 +23,6 @@ from bench.measures.floor import standalone
 from bench.measures.figures import process_ns, span, threads_now
 from tests.e2e import kindrel_e2e as e2e
 
-# The e2e tests import the harness by its own name, from their folder.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
-                                "tests", "e2e"))
-from test_no_new_threads import Clones, held_repeating  # noqa: E402
-
-GREY = (170, 170, 170)  # the setup dialog's face
-WHITE = (255, 255, 255)  # the file selector's backdrop
-MODE_160 = (25, 54)  # too small for the dialog's 320 by 200 fire: two alerts
-MODE_320 = (25, 69)
-EXIT = (160, 180)
 # The states in the order a run meets them, with the key held in each.
 STATES = [
     # state               key held
@@ -78,7 +67,7 @@ def wakeups(pid, seconds, during):
 
 
 def threads_started(app, folder, during):
-    watch = Clones(app.proc.pid, folder)
+    watch = e2e.Clones(app.proc.pid, folder)
     during()
     return watch.count()[0]
 
@@ -89,7 +78,7 @@ def measure_state(app, folder, key, seconds):
     for held in (False, True):
         def during():
             if held:
-                held_repeating(app, key, seconds)
+                e2e.held_repeating(app, key, seconds)
             else:
                 time.sleep(seconds)
         figures[held, "threads"] = threads_started(app, folder, during)
@@ -105,30 +94,35 @@ def one_run(x, kindrel, seconds, scratch):
     folder = e2e.program_folder(kindrel)
     app = e2e.Kindrel(x, folder)
     results = {}
+
+    def alert_up():
+        return e2e.alert_shown(app.shot())
+
     try:
         app.find_window()
-        e2e.wait_for("setup dialog", lambda: app.shot()[160, 180] == GREY, 20)
+        e2e.wait_for("setup dialog", lambda: e2e.dialog_shown(app.shot()), 20)
         time.sleep(0.5)
         for state, key in STATES:
             if state == "alert":
-                app.click(*MODE_160)
-                app.click(*EXIT)
-                e2e.wait_for("alert", lambda: app.shot()[160, 100] != GREY, 5)
+                # too small for the dialog's 320 by 200 fire: two alerts
+                app.click_row("160x120")
+                app.click_row("SETUP_EXIT")
+                e2e.wait_for("alert", alert_up, 5)
             elif state == "320x200 fire":
                 for _ in range(2):  # the width's alert, then the height's
-                    e2e.wait_for("alert", lambda: app.shot()[160, 100] != GREY, 5)
-                    held_repeating(app, "Return", 0.2)
+                    e2e.wait_for("alert", alert_up, 5)
+                    e2e.held_repeating(app, "Return", 0.2)
                     time.sleep(0.3)
-                app.click(*MODE_320)
-                held_repeating(app, "x", 0.3)
+                app.click_row("320x200")
+                e2e.held_repeating(app, "x", 0.3)
                 if not app.mode_window(320, 200):
                     e2e.fail("no fire after the setup dialog")
             elif state == "file selector":
-                held_repeating(app, "F9", 0.2)
-                e2e.wait_for("file selector", lambda: app.shot()[0, 0] == WHITE, 10)
+                e2e.held_repeating(app, "F9", 0.2)
+                e2e.wait_for("file selector", lambda: app.shot()[0, 0] == e2e.WHITE, 10)
             time.sleep(1)
             results[state] = measure_state(app, scratch, key, seconds)
-        held_repeating(app, "Escape", 0.3)
+        e2e.held_repeating(app, "Escape", 0.3)
         app.quit()
     finally:
         app.kill()

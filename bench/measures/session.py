@@ -12,10 +12,6 @@ import time
 
 from tests.e2e import kindrel_e2e as e2e
 
-EXIT = (160, 180)
-MODE_640 = (25, 114)
-WIDTH_Y, HEIGHT_Y = 53, 68
-
 
 class Session:
     """kindrel: the program; watch: damage_watch, by default beside the
@@ -99,13 +95,14 @@ class Session:
         time.sleep(0.15)
 
     @staticmethod
-    def click(app, cell):
-        app.click(*cell)
+    def click(app, row):
+        """A dialog row by its text ("640x480") or its name ("SETUP_EXIT")."""
+        app.click_row(row)
         time.sleep(0.2)
 
-    def retype(self, app, y, text):
-        """Into the dialog's field on row y, after what it holds."""
-        self.click(app, (285, y))
+    def retype(self, app, field, text):
+        """Into the dialog's edit field (SETUP_WIDTH_EDIT), after what it holds."""
+        self.click(app, field)
         for _ in range(3):
             self.hold(app, "BackSpace")
         for ch in text:
@@ -120,10 +117,10 @@ class Session:
         640x480."""
         w, h = (int(v) for v in size.split("x"))
         if size == "640x480":
-            self.click(app, MODE_640)
-            self.retype(app, WIDTH_Y, "640")
-            self.retype(app, HEIGHT_Y, "480")
-        self.click(app, EXIT)
+            self.click(app, size)
+            self.retype(app, "SETUP_WIDTH_EDIT", "640")
+            self.retype(app, "SETUP_HEIGHT_EDIT", "480")
+        self.click(app, "SETUP_EXIT")
         self.fire_window(app, w, h, other)
 
     def effect(self, app, effect):

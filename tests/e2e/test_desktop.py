@@ -13,9 +13,9 @@ import sys
 import threading
 import time
 
-from kindrel_e2e import (WHITE, Kindrel, Xvfb, check, end_window_manager, fail, program_folder,
-                         tool_path, until, use_program, wait_screen, window_manager)
-from test_scaled import alt_enter, dialog_up
+from kindrel_e2e import (Kindrel, WHITE, Xvfb, check, dialog_shown, end_window_manager, fail,
+                         program_folder, tool_path, until, use_program, wait_screen, window_manager)
+from test_scaled import alt_enter
 
 TOOL = None  # the desktop tool of the build, set in main
 
@@ -72,7 +72,7 @@ def conventions(kindrel, wm):
         app = Kindrel(x, program_folder(kindrel))
         try:
             app.find_window()
-            wait_screen(app, "setup dialog", dialog_up, 15)
+            wait_screen(app, "setup dialog", dialog_shown, 15)
             print("-- %s" % label)
             properties(x, app)
             answered(x, app, "the setup dialog")
@@ -103,7 +103,7 @@ def conventions(kindrel, wm):
             time.sleep(0.8)
 
             app.hold("F10", 0.15)
-            wait_screen(app, "setup dialog", dialog_up, 10)
+            wait_screen(app, "setup dialog", dialog_shown, 10)
             start = time.time()
             on = until(lambda: saver_state(x) == "on", 9)
             check(on, "in the dialog the screen saver comes on within its timeout (%.1f s)"
@@ -137,12 +137,12 @@ def no_service(kindrel, x, address):
     try:
         app.find_window()
         for _ in range(2):
-            wait_screen(app, "setup dialog", dialog_up, 15)
+            wait_screen(app, "setup dialog", dialog_shown, 15)
             time.sleep(0.5)
             app.hold("x", 0.3)
             time.sleep(1)
             app.hold("F10", 0.15)
-        wait_screen(app, "setup dialog", dialog_up, 15)
+        wait_screen(app, "setup dialog", dialog_shown, 15)
         time.sleep(0.5)
         app.hold("x", 0.3)
         time.sleep(0.5)
@@ -200,14 +200,14 @@ def session_bus(kindrel):
                 app = Kindrel(x, program_folder(kindrel))
                 try:
                     app.find_window()
-                    wait_screen(app, "setup dialog", dialog_up, 15)
+                    wait_screen(app, "setup dialog", dialog_shown, 15)
                     time.sleep(0.5)
                     app.hold("x", 0.3)
                     check(heard("inhibit ") and "Kindrel" in lines[-1],
                           "the fire takes the session's screen-saver inhibit: %s" % lines[-1])
                     app.hold("F10", 0.15)
                     check(heard("uninhibit "), "the dialog gives it back")
-                    wait_screen(app, "setup dialog", dialog_up, 10)
+                    wait_screen(app, "setup dialog", dialog_shown, 10)
                     time.sleep(0.5)
                     app.hold("x", 0.3)
                     check(heard("inhibit "), "the fire takes it again")

@@ -7,21 +7,9 @@ import os
 import sys
 import time
 
-from kindrel_e2e import GREY, Kindrel, Xvfb, check, fail, program_folder, tables, wait_screen
+from kindrel_e2e import (GREY, Kindrel, Xvfb, alert_shown, check, dialog_shown, exit_face, fail,
+                         program_folder, wait_screen)
 from test_close_button import press_close_button
-
-
-def dialog_shown(img):
-    """The face between the group frames, and Exit's."""
-    return img[160, 100] == GREY and exit_face(img) == GREY
-
-
-def exit_face(img):
-    return img[tables().cell("SETUP_EXIT")]
-
-
-def alert_shown(img):
-    return img[160, 100] != GREY
 
 
 def differing_box(a, b):

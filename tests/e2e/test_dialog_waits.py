@@ -9,9 +9,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, font_glyphs, program_folder, screen_shows,
-                         tables, wait_screen)
-from test_dialog_input import GREY, alert_shown, dialog_shown, differing_box
+from kindrel_e2e import (Kindrel, Xvfb, alert_shown, check, dialog_shown, fail, font_glyphs,
+                         program_folder, screen_shows, tables, wait_screen)
+from test_dialog_input import differing_box
 from test_shot_files import FAILED, QUESTION, Session
 
 BLACK = (0, 0, 0)

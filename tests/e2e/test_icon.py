@@ -11,8 +11,8 @@ import sys
 import time
 import zlib
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder, wait_screen
-from test_scaled import alt_enter, dialog_up
+from kindrel_e2e import Kindrel, Xvfb, check, dialog_shown, fail, program_folder, wait_screen
+from test_scaled import alt_enter
 
 SIZES = [16, 24, 32, 48, 64]
 
@@ -101,7 +101,7 @@ def main():
         app = Kindrel(x, program_folder(kindrel))
         try:
             app.find_window()
-            wait_screen(app, "setup dialog", dialog_up, 15)
+            wait_screen(app, "setup dialog", dialog_shown, 15)
             entries = net_wm_icon(x, app.window)
             check(list(entries) == [(s, s) for s in SIZES],
                   "_NET_WM_ICON holds the sizes 16, 24, 32, 48 and 64 (%s)" % list(entries))

@@ -11,9 +11,10 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, program_folder, until, use_program, wait_screen, xdotool
+from kindrel_e2e import (Xvfb, check, dialog_shown, program_folder, until, use_program, wait_screen,
+                         xdotool)
 from test_monitors import start, two_monitors
-from test_scaled import alt_enter, dialog_up
+from test_scaled import alt_enter
 from test_window_place import geometry
 from window_managers import Manager
 
@@ -49,7 +50,7 @@ def one_change(kindrel, manager, what, full_screen, change, where):
             xdotool(x, "mousemove", RIGHT[0] + 700, RIGHT[1] + 500)
             app = start(x, program_folder(kindrel))
             try:
-                wait_screen(app, "setup dialog", dialog_up, 20)
+                wait_screen(app, "setup dialog", dialog_shown, 20)
                 app.hold("x", 0.3)
                 first = RIGHT if full_screen else WINDOW_ON_RIGHT
                 if not full_screen:

@@ -8,9 +8,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, end_window_manager, fail, fit, program_folder,
-                         tool_path, until, use_program, wait_screen, window_manager)
-from test_scaled import alt_enter, dialog_up
+from kindrel_e2e import (Kindrel, Xvfb, check, dialog_shown, end_window_manager, fail, fit,
+                         program_folder, tool_path, until, use_program, wait_screen, window_manager)
+from test_scaled import alt_enter
 from test_window_place import geometry
 
 BLACK = (0, 0, 0)
@@ -103,7 +103,7 @@ def one_desktop(kindrel, layout, wm, start_right=False):
                        env=x.env, check=True, timeout=30)
         app = start(x, program_folder(kindrel))
         try:
-            wait_screen(app, "setup dialog", dialog_up, 15)
+            wait_screen(app, "setup dialog", dialog_shown, 15)
             on(app, first, "%s: the setup dialog, full screen" % label)
             check(picture_centred(app, first, (320, 200)),
                   "%s: the dialog's picture is centred in the first monitor" % label)
@@ -127,7 +127,7 @@ def one_desktop(kindrel, layout, wm, start_right=False):
                                      stdout=subprocess.PIPE, text=True)
             time.sleep(0.3)
             app.hold("F10", 0.15)
-            wait_screen(app, "setup dialog", dialog_up, 10)
+            wait_screen(app, "setup dialog", dialog_shown, 10)
             on(app, other, "%s: F10's dialog" % label)
             time.sleep(0.3)
             app.click_row("640x480")

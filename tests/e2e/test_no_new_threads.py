@@ -6,43 +6,16 @@ and ended between two looks at /proc is seen here too."""
 
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
 
-from kindrel_e2e import Kindrel, Xvfb, check, fail, program_folder, wait_screen
-from test_dialog_input import alert_shown, dialog_shown
+from kindrel_e2e import (Clones, Kindrel, Xvfb, alert_shown, check, dialog_shown, fail,
+                         held_repeating, program_folder, wait_screen)
 
 WHITE = (255, 255, 255)  # the file selector's backdrop
-MODE_160 = (25, 54)  # too small for the 320 by 200 fire the dialog opens with
-MODE_320 = (25, 69)
-EXIT = (160, 180)
 REST_SECONDS = 3  # three of the waits' one-second safety bound
 HOLD_SECONDS = 2  # past the repeat's delay, some 30 repeats
-
-
-class Clones:
-    """strace attached to every thread of pid, writing the clone calls it
-    sees to a file of its own, until count() ends it. RuntimeError when
-    strace cannot follow the program here."""
-
-    def __init__(self, pid, folder):
-        self.out = os.path.join(folder, "clones-%d.txt" % time.monotonic_ns())
-        self.proc = subprocess.Popen(
-            ["strace", "-f", "-qq", "-e", "trace=clone,clone3,fork,vfork", "-o", self.out,
-             "-p", str(pid)], stderr=subprocess.PIPE, text=True)
-        time.sleep(0.5)  # attached to every thread
-        if self.proc.poll() is not None:
-            raise RuntimeError(self.proc.stderr.read().strip())
-
-    def count(self):
-        self.proc.send_signal(signal.SIGINT)
-        self.proc.wait(10)
-        with open(self.out) as f:
-            calls = [line for line in f if "clone" in line or "fork" in line]
-        return len(calls), "".join(calls[:3])
 
 
 def no_clones(app, folder, state, during):
@@ -63,18 +36,7 @@ def at_rest_and_held(app, folder, what, key):
     no_clones(app, folder, "%s at rest for %d s" % (what, REST_SECONDS),
               lambda: time.sleep(REST_SECONDS))
     no_clones(app, folder, "%s with %s held for %d s" % (what, key, HOLD_SECONDS),
-              lambda: held_repeating(app, key))
-
-
-def held_repeating(app, key, seconds=HOLD_SECONDS):
-    """key held through the X server's test extension, which repeats it as a
-    keyboard does (a key sent to the window alone is not repeated); every key
-    of these runs goes so, as a release sent to the window alone after a mode
-    set took the focus would leave the server's key down and repeating."""
-    app.xdo("windowfocus", "--sync", app.window)
-    app.xdo("keydown", key)
-    time.sleep(seconds)
-    app.xdo("keyup", key)
+              lambda: held_repeating(app, key, HOLD_SECONDS))
 
 
 def main():
@@ -93,8 +55,9 @@ def main():
                 time.sleep(0.5)
                 at_rest_and_held(app, scratch, "the setup dialog", "Down")
 
-                app.click(*MODE_160)
-                app.click(*EXIT)
+                # too small for the 320 by 200 fire the dialog opens with
+                app.click_row("160x120")
+                app.click_row("SETUP_EXIT")
                 wait_screen(app, "the alert of a width too big", alert_shown, 5)
                 at_rest_and_held(app, scratch, "an alert", "a")
                 for which in ("width", "height"):
@@ -103,7 +66,7 @@ def main():
                     time.sleep(0.3)
                 wait_screen(app, "setup dialog after the alerts", dialog_shown, 5)
 
-                app.click(*MODE_320)
+                app.click_row("320x200")
                 held_repeating(app, "x", 0.3)
                 if not app.mode_window(320, 200):
                     fail("no fire after the setup dialog")

@@ -11,14 +11,10 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (GREY, Kindrel, Xvfb, check, fit, program_folder, read_picture, tables,
-                         until, wait_screen)
+from kindrel_e2e import (GREY, Kindrel, Xvfb, check, dialog_shown, fit, program_folder,
+                         read_picture, tables, until, wait_screen)
 
 BLACK = (0, 0, 0)
-
-
-def dialog_up(cells):
-    return cells.width == 320 and cells[2, 150] == GREY and cells[160, 100] == GREY
 
 
 def black_outside(img, box):
@@ -29,7 +25,7 @@ def black_outside(img, box):
 
 
 def first_showing(app):
-    wait_screen(app, "setup dialog", dialog_up, 15)
+    wait_screen(app, "setup dialog", dialog_shown, 15)
     time.sleep(0.3)
     return app.raw_shot(), app.shot()
 
@@ -136,7 +132,7 @@ def interactions(kindrel):
                            app.window_size() == (700, 300)),
                   "F10 in a window: the dialog in the window as resized (%dx%d)"
                   % app.window_size())
-            until(lambda: dialog_up(app.shot()))  # keys before it are dropped
+            until(lambda: dialog_shown(app.shot()))  # keys before it are dropped
             app.hold("Escape", 0.15)
             check(until(lambda: app.size() == (160, 120) and
                            app.window_size() == (700, 300)),

@@ -13,9 +13,8 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (Kindrel, Xvfb, check, fail, program_folder, temporary_folder, until,
-                         use_program, wait_screen)
-from test_scaled import dialog_up
+from kindrel_e2e import (Kindrel, Xvfb, check, dialog_shown, fail, program_folder, temporary_folder,
+                         until, use_program, wait_screen)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The stand-ins need Debian's own python3, where python3-dbus is installed.
@@ -118,7 +117,7 @@ def ask(desktop, *args):
 def start_program(desktop, kindrel, **env):
     app = Kindrel(desktop.x, program_folder(kindrel), env=env)
     app.find_window()
-    wait_screen(app, "setup dialog", dialog_up, 15)
+    wait_screen(app, "setup dialog", dialog_shown, 15)
     time.sleep(0.5)
     return app
 
@@ -130,7 +129,7 @@ def to_fire(app):
 
 def to_dialog(app):
     app.hold("F10", 0.15)
-    wait_screen(app, "setup dialog", dialog_up, 10)
+    wait_screen(app, "setup dialog", dialog_shown, 10)
 
 
 def quit_quietly(app, what):

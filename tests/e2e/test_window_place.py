@@ -10,9 +10,9 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import (WHITE, Kindrel, Xvfb, check, end_window_manager, fit, program_folder,
-                         until, wait_screen, window_manager)
-from test_scaled import alt_enter, black_outside, dialog_up
+from kindrel_e2e import (Kindrel, WHITE, Xvfb, check, dialog_shown, end_window_manager, fit,
+                         program_folder, until, wait_screen, window_manager)
+from test_scaled import alt_enter, black_outside
 
 
 def geometry(x, window):
@@ -48,7 +48,7 @@ def fitted(app, mode, what):
 def through_setup(app, mode):
     """F10, a click on a mode's radio button, then Exit with x."""
     app.hold("F10", 0.15)
-    wait_screen(app, "setup dialog", dialog_up, 10)
+    wait_screen(app, "setup dialog", dialog_shown, 10)
     time.sleep(0.3)
     app.click_row(mode)
     app.hold("x", 0.3)
@@ -61,7 +61,7 @@ def user_place(kindrel, wm):
         app = Kindrel(x, program_folder(kindrel))
         try:
             app.find_window()
-            wait_screen(app, "setup dialog", dialog_up, 15)
+            wait_screen(app, "setup dialog", dialog_shown, 15)
             app.hold("x", 0.3)
             check(until(lambda: geometry(x, app.window) == (0, 0, 1024, 768)),
                   "%s: the fire starts full screen" % label)
@@ -85,7 +85,7 @@ def user_place(kindrel, wm):
             stays(app, place, "%s, back from the file selector" % label)
 
             app.hold("F10", 0.15)
-            wait_screen(app, "setup dialog", dialog_up, 10)
+            wait_screen(app, "setup dialog", dialog_shown, 10)
             stays(app, place, "%s, F10's dialog" % label)
             time.sleep(0.3)
             app.click_row("640x480")

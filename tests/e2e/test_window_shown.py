@@ -11,10 +11,9 @@ import os
 import subprocess
 import sys
 
-from kindrel_e2e import (Xvfb, check, fail, program_folder, until, use_program, wait_screen,
-                         xdotool)
+from kindrel_e2e import (Xvfb, check, dialog_shown, fail, program_folder, until, use_program,
+                         wait_screen, xdotool)
 from test_monitors import start
-from test_scaled import dialog_up
 from window_managers import MANAGERS, Manager, Watcher
 
 LEFT = (0, 0, 1920, 1080)
@@ -40,7 +39,7 @@ def two_monitors(x, output_on_right):
 
 def fire_up(app):
     """The fire shows: the dialog has gone from the screen."""
-    return until(lambda: not dialog_up(app.shot()), 10)
+    return until(lambda: not dialog_shown(app.shot()), 10)
 
 
 def run(kindrel, manager, two, rounds):
@@ -55,12 +54,12 @@ def run(kindrel, manager, two, rounds):
             watcher = Watcher(x)
             app = start(x, program_folder(kindrel))
             try:
-                wait_screen(app, "setup dialog", dialog_up, 20)
+                wait_screen(app, "setup dialog", dialog_shown, 20)
                 app.hold("x", 0.3)
                 check(fire_up(app), "%s: the fire starts" % manager)
                 for _ in range(rounds):
                     app.hold("F10", 0.15)
-                    wait_screen(app, "setup dialog", dialog_up, 10)
+                    wait_screen(app, "setup dialog", dialog_shown, 10)
                     app.hold("x", 0.3)
                     if not fire_up(app):
                         check(False, "%s: the fire is back after F10's Exit" % manager)

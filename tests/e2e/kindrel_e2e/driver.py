@@ -188,6 +188,16 @@ class Kindrel:
             self.proc.wait()
 
 
+def held_repeating(app, key, seconds):
+    """key held through the X server's test extension, which repeats it as a
+    keyboard does (a key sent to the window alone is not repeated), after
+    the window is given the focus."""
+    app.xdo("windowfocus", "--sync", app.window)
+    app.xdo("keydown", key)
+    time.sleep(seconds)
+    app.xdo("keyup", key)
+
+
 def leave_title_and_setup(app, title_seconds=3.2):
     """Waits out the title, then leaves the setup dialog with its x key."""
     time.sleep(title_seconds)

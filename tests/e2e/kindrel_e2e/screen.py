@@ -97,6 +97,22 @@ def read_text(img, glyphs):
 GREY = (170, 170, 170)
 
 
+def dialog_shown(img):
+    """In the dialog's own 320 by 200 mode, the grey face in the screen's
+    middle, between the group frames, and Exit's."""
+    return img.width == 320 and img[img.width // 2, img.height // 2] == GREY and \
+        exit_face(img) == GREY
+
+
+def exit_face(img):
+    return img[tables().cell("SETUP_EXIT")]
+
+
+def alert_shown(img):
+    """An alert over the dialog: it covers the screen's middle."""
+    return img[img.width // 2, img.height // 2] != GREY
+
+
 def setup_dialog_up(img, colours):
     """The setup dialog is up when its frames are, in colours (palette.pcx's
     as the screen shows them): the Exit button, the first group frame's

@@ -181,6 +181,11 @@ def hold(x, window, keyname, seconds=0.25):
     time.sleep(seconds)
     # the window may be gone by the release, when the key ended the program
     run_xdotool(x, "keyup", "--window", window, keyname)
+    # xdotool presses through the server's test extension while the window
+    # has the focus, and releases as a synthetic event once a mode set has
+    # moved the focus, which leaves the server's key down and repeating: so
+    # it is released at the server too, a no-op for a key not down there.
+    run_xdotool(x, "keyup", keyname)
     return (down.stderr.strip() or "failed") if down.returncode else None
 
 
