@@ -109,8 +109,14 @@ class Xvfb:
         self.env = dict(os.environ, DISPLAY=self.display)
 
     def stop(self):
+        # An Xvfb once hung on its way out under a loaded machine, holding
+        # its test to ctest's timeout: it gets ten seconds, then SIGKILL.
         self.proc.terminate()
-        self.proc.wait()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
         os.close(self.lock)
 
     def __enter__(self):
