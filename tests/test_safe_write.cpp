@@ -1,7 +1,7 @@
 // The safe write without a display: a new file made as any program's new file
 // (umask, default ACL), a file that appears at a free name or replaces the
-// checked one meanwhile left alone, and nothing left behind in a folder that
-// lets nothing be removed.
+// checked one meanwhile left alone, nothing left behind in a folder that lets
+// nothing be removed, and a disk that renames nothing over a file.
 #include "safe_write.h"
 #include "scratch_folder.h"
 
@@ -11,11 +11,22 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
+
+// The error that rename() gives in place of renaming, while it is not 0: a
+// disk that renames nothing over a file, or one that fails.
+static int refused_rename = 0;
+
+extern "C" int rename(const char *from, const char *to) {
+    if (!refused_rename) return renameat(AT_FDCWD, from, AT_FDCWD, to);
+    errno = refused_rename;
+    return -1;
+}
 
 namespace {
 
@@ -172,6 +183,45 @@ TEST(SafeWrite, AnAppendOnlyFolderKeepsNoTemporaryFile) {
     EXPECT_EQ(folder.read("old.pcx"), std::string(NEW.begin(), NEW.end()));
     EXPECT_EQ(folder.read("new.pcx"), std::string(NEW.begin(), NEW.end()));
     EXPECT_EQ(names, (std::vector<std::string>{"new.pcx", "old.pcx"}));
+}
+
+// The copy's rename over the old file refused: where the disk says it never
+// replaces a file (FAT through FUSE: EEXIST), the copy goes and the old file
+// is written in place; a real fault is told, with the old file as it was.
+TEST(SafeWrite, ADiskThatCannotReplaceIsWrittenInPlace) {
+    // clang-format off
+    const struct {
+        int refused;  // what the rename fails with
+        int result;
+        bool rewritten;
+    } cases[] = {
+        // refused     result   old file rewritten in place
+        {EEXIST,       0,       true},
+        {ENOSYS,       0,       true},
+        {EOPNOTSUPP,   0,       true},
+        {EIO,          EIO,     false},
+        {ENOSPC,       ENOSPC,  false},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        std::string label = strerror(c.refused);
+        ScratchFolder folder;
+        folder.write("old.pcx", std::string(NEW.size() * 2, 'o')); // longer than the new
+        struct stat before, after;
+        ASSERT_EQ(stat(folder.file("old.pcx").c_str(), &before), 0);
+        WriteTarget t = target(folder, "old.pcx");
+        refused_rename = c.refused;
+        int err = write_file_safely(t, NEW);
+        refused_rename = 0;
+        EXPECT_EQ(err, c.result) << label;
+        ASSERT_EQ(stat(folder.file("old.pcx").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << label;
+        std::string now = folder.read("old.pcx"), old(NEW.size() * 2, 'o');
+        EXPECT_TRUE(now == (c.rewritten ? std::string(NEW.begin(), NEW.end()) : old))
+            << label << ": " << now.size() << " bytes, " << (now == old ? "the old" : "others");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"old.pcx"})
+            << label << ": a copy is left";
+    }
 }
 
 } // namespace

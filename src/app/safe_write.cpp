@@ -27,8 +27,8 @@ void nothing() {}
 
 // Between the steps: an existing file whose owner, group, mode or attributes
 // a copy cannot have; a disk that can put no copy at a new name without
-// replacing what may be there.
-enum { NOT_KEPT = -1, NO_PLACING = -10 };
+// replacing what may be there; a disk that renames nothing over a file.
+enum { NOT_KEPT = -1, NO_PLACING = -10, NO_REPLACING = -11 };
 
 // Every open of a path another user may have put something at: no link
 // followed, no wait on a FIFO, no terminal taken as the controlling one.
@@ -199,9 +199,17 @@ int place_new(Temporary &tmp, const std::string &to, const WriteGuards &guards) 
     return err == EEXIST ? WRITE_APPEARED : err;
 }
 
+// Whether a failed rename over an existing file says the disk never replaces
+// one (FAT through some FUSE drivers: EEXIST), rather than a fault of this
+// write (ENOSPC, EIO) that a write in place would meet as well.
+bool cannot_replace(int err) {
+    return err == EEXIST || err == ENOTEMPTY || err == EOPNOTSUPP || err == ENOSYS;
+}
+
 // The finished temporary file renamed over the target, while the target is
 // still the file that was checked; the quit that comes meanwhile waits for
 // the rename, so that the name is either the temporary's or the target's.
+// NO_REPLACING where the disk renames nothing over a file.
 int place_over(Temporary &tmp, const WriteTarget &t, const WriteGuards &guards) {
     int err = link_temporary(t.folder, tmp, guards);
     if (err) return err;
@@ -212,7 +220,7 @@ int place_over(Temporary &tmp, const WriteTarget &t, const WriteGuards &guards) 
     err = rename(tmp.name.c_str(), t.path.c_str()) == 0 ? 0 : errno;
     if (!err) forget_name(tmp, false, guards);
     guards.release_ending();
-    return err;
+    return cannot_replace(err) ? NO_REPLACING : err;
 }
 
 // The old file's extended attributes, its ACL among them, onto the new one;
@@ -268,7 +276,8 @@ int keep_what_the_old_file_has(const WriteTarget &t, int to) {
 // A finished temporary file in the target's folder put in place: 0, an errno,
 // NOT_KEPT when the copy cannot have what the old file has (a file of another
 // user, a group the user is not in, an attribute only a privileged user may
-// set), or one of the WRITE_ results. Nothing of it stays behind on a failure.
+// set), NO_REPLACING, or one of the WRITE_ results. Nothing of it stays
+// behind on a failure.
 int write_through_temporary(const WriteTarget &t, const Bytes &bytes, const WriteGuards &guards) {
     Temporary tmp;
     int err =
@@ -407,7 +416,8 @@ int hold_target(WriteTarget &t) {
 
 // A new file, or one of a single link in a folder the user may write and
 // remove from, goes through a temporary file where the copy can keep
-// everything of the old one; any other existing file is written in place.
+// everything of the old one and the disk can rename it over the old one; any
+// other existing file is written in place, the copy removed first.
 int write_file_safely(const WriteTarget &t, const Bytes &bytes, const WriteGuards &guards) {
     assert(!t.path.empty() && !t.folder.empty() && guards.remove_on_quit);
     assert(!t.exists || t.held.fd >= 0);
@@ -418,7 +428,7 @@ int write_file_safely(const WriteTarget &t, const Bytes &bytes, const WriteGuard
     if (t.st.st_nlink == 1 && access(t.folder.c_str(), W_OK | X_OK) == 0 &&
         !refuses_removal(t.folder)) {
         int err = write_through_temporary(t, bytes, guards);
-        bool refused = err == NOT_KEPT || err == EACCES || err == EPERM;
+        bool refused = err == NOT_KEPT || err == NO_REPLACING || err == EACCES || err == EPERM;
         if (!refused) return err;
     }
     return write_in_place(t, bytes, guards);

@@ -58,8 +58,9 @@ enum {
 // its name exclusively and removed again when the write fails or a quit
 // comes. An existing file is replaced through a
 // temporary file when the copy can keep its owner, group, mode, ACL and
-// extended attributes, else written in place (its inode, links and owner
-// kept), with its room reserved first where the disk can. Everything is on
+// extended attributes and the disk renames it over the old one, else written
+// in place (its inode, links and owner kept), with its room reserved first
+// where the disk can. Everything is on
 // the disk before it returns 0.
 int write_file_safely(const WriteTarget &t, const std::vector<unsigned char> &bytes,
                       const WriteGuards &guards = no_write_guards);
