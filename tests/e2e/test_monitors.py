@@ -23,8 +23,12 @@ LAYOUTS = {
 }
 
 
-def two_monitors(x, left, right):
-    for name, (mx, my, mw, mh), output in (("L", left, "screen"), ("R", right, "none")):
+def two_monitors(x, left, right, output_on_right=False):
+    """The X screen split into the monitors left and right; Xvfb's one output
+    goes on the left one, or on the right one for managers that count only
+    monitors with an output."""
+    outputs = ("none", "screen") if output_on_right else ("screen", "none")
+    for name, (mx, my, mw, mh), output in zip("LR", (left, right), outputs):
         subprocess.run(["xrandr", "--setmonitor", name, "%d/508x%d/286+%d+%d" % (mw, mh, mx, my),
                         output], env=x.env, check=True, capture_output=True, timeout=30)
     listed = subprocess.run(["xrandr", "--listmonitors"], env=x.env, capture_output=True,

@@ -8,12 +8,11 @@ manager and each manager named (all of them when none is):
 --report prints the places seen, with how long, and fails nothing."""
 
 import os
-import subprocess
 import sys
 
-from kindrel_e2e import (Xvfb, check, dialog_shown, fail, program_folder, until, use_program,
+from kindrel_e2e import (Xvfb, check, dialog_shown, program_folder, until, use_program,
                          wait_screen, xdotool)
-from test_monitors import start
+from test_monitors import start, two_monitors
 from window_managers import MANAGERS, Manager, Watcher
 
 LEFT = (0, 0, 1920, 1080)
@@ -24,17 +23,6 @@ ROUNDS = 10
 # xfwm4 (through GTK) counts only a monitor with an output, so under it the
 # right monitor has the output; the others count both, and the left has it.
 OUTPUT_ON_RIGHT = {"xfwm4"}
-
-
-def two_monitors(x, output_on_right):
-    outputs = ("none", "screen") if output_on_right else ("screen", "none")
-    for name, (mx, my, mw, mh), output in zip("LR", (LEFT, RIGHT), outputs):
-        subprocess.run(["xrandr", "--setmonitor", name, "%d/508x%d/286+%d+%d" % (mw, mh, mx, my),
-                        output], env=x.env, check=True, capture_output=True, timeout=30)
-    listed = subprocess.run(["xrandr", "--listmonitors"], env=x.env, capture_output=True,
-                            text=True, timeout=30).stdout
-    if not listed.startswith("Monitors: 2"):
-        fail("the X server did not take two monitors: %s" % listed)
 
 
 def fire_up(app):
@@ -48,7 +36,7 @@ def run(kindrel, manager, two, rounds):
     them."""
     with Xvfb("3840x1080x24" if two else "1920x1080x24") as x:
         if two:
-            two_monitors(x, manager in OUTPUT_ON_RIGHT)
+            two_monitors(x, LEFT, RIGHT, manager in OUTPUT_ON_RIGHT)
         with Manager(x, manager):
             xdotool(x, "mousemove", RIGHT[0] + 700 if two else 700, RIGHT[1] + 500)
             watcher = Watcher(x)
