@@ -112,25 +112,28 @@ def screen_shots(app, folder, shots, size):
 
 
 def steady(what, samples, warm):
-    """No growth after the warm-up (its first rounds, at least a tenth): in
-    each screen mode, the later resident memory stays within 1 MiB of the
-    warm-up's highest in that mode, and the open files stay as they were."""
+    """No growth after the warm-up (its first rounds, at least a tenth, with
+    every screen mode seen): each later round's resident memory stays within
+    1 MiB of the warm-up's highest, and the open files stay as they were.
+    The highest of the whole warm-up, not of the same mode's rounds: a mode
+    met early in the warm-up ran before the larger modes had grown the heap,
+    which the allocator keeps."""
     warm = max(warm, len(samples) // 10)
     if len(samples) <= warm:
         fail("%s: too few rounds to tell growth (%d)" % (what, len(samples)))
     files = {f for _, f, _ in samples}
-    worst = 0
+    highest = max(r for r, _, _ in samples[:warm])
+    later = [r for r, _, _ in samples[warm:]]
     for mode in sorted({m for _, _, m in samples}, key=str):
         early = [r for r, _, m in samples[:warm] if m == mode]
-        later = [r for r, _, m in samples[warm:] if m == mode]
-        if not early or not later:
-            continue
-        print("%s in %s: VmRSS at most %d kB in the warm-up; %d rounds after, %d to %d kB, "
-              "the last %d kB" % (what, mode, max(early), len(later), min(later), max(later),
-                                  later[-1]))
-        worst = max(worst, max(later) - max(early))
-    check(worst <= SLACK_KB, "%s: resident memory does not grow (at most %d kB over the warm-up)"
-          % (what, worst))
+        after = [r for r, _, m in samples[warm:] if m == mode]
+        if early and after:
+            print("%s in %s: VmRSS at most %d kB in the warm-up; %d rounds after, %d to %d kB, "
+                  "the last %d kB" % (what, mode, max(early), len(after), min(after), max(after),
+                                      after[-1]))
+    worst = max(later) - highest
+    check(worst <= SLACK_KB, "%s: resident memory does not grow (%d kB over the warm-up's "
+          "highest, %d kB; at most %d)" % (what, worst, highest, SLACK_KB))
     check(len(files) == 1, "%s: open files do not grow (%s)" % (what, sorted(files)))
 
 
