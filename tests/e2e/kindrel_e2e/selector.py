@@ -96,7 +96,8 @@ class Session:
         double click."""
         for t, x, y in self.texts():
             if t == text:
-                (self.app.double_click if double else self.app.click)(x + 4, y + 4)
+                cells = len(t) - 2 * t.count("\\x")  # a byte's box reads as "\\xN" and N
+                (self.app.double_click if double else self.app.click)(x + 4 * cells, y + 4)
                 return
         fail("no %r on the screen: %s" % (text, self.lines()))
 
