@@ -36,12 +36,11 @@ std::string alert_name(const char *name) {
     int room = ALERT_NAME_CHARS * text_length(font, " ");
     if (text_length(font, name) <= room) return name;
     room -= text_length(font, "...");
-    const char *end = name + strlen(name), *from = end;
-    for (const char *before = end; before > name; from = before) {
-        before = name + uoffset(name, ustrlen(name) - ustrlen(from) - 1);
-        if (text_length(font, before) > room) break;
-    }
-    return std::string("...") + from;
+    // The longest end of the name that fits, letter by letter from the back.
+    int letters = ustrlen(name), kept = 0;
+    while (kept < letters && text_length(font, name + uoffset(name, letters - kept - 1)) <= room)
+        kept++;
+    return std::string("...") + (name + uoffset(name, letters - kept));
 }
 
 // A failed call in a few words.
