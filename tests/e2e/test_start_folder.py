@@ -10,7 +10,6 @@ saved into caf\\xe9. Nothing is ever written into caf^."""
 import os
 import shutil
 import sys
-import time
 
 from kindrel_e2e import (DATA_FILES, Kindrel, Xvfb, check, check_pick_replaces, discard,
                          folder_files, font_glyphs, leave_title_and_setup, program_folder,
@@ -28,18 +27,19 @@ class StartedIn(Session):
         self.app.find_window()
         leave_title_and_setup(self.app)
 
-    def listed(self, folder, what):
-        """The selector's lines, once they show folder (bytes) as the path
-        and list its files; what says where it is in a failure."""
-        end = time.time() + 5
-        while True:
-            lines = self.lines()
-            path = shown_name(folder) + "/"
-            shows = any(path.endswith(line) or line.endswith(path[-30:]) for line in lines)
-            if shows or time.time() > end:
-                check(shows, "%s: the selector shows the folder %r (%s)" % (what, path, lines))
-                return lines
-            time.sleep(0.1)
+    def listed(self, folder, what, entry=None, listing=None):
+        """The selector's lines, once they show folder (bytes) as the path,
+        after a double click on the list's entry when one is given, and the
+        text listing in the list (a click alone puts the entry's path into
+        the field); what says where it is in a failure."""
+        path = shown_name(folder) + "/"
+
+        def shows(lines):  # the field keeps the path's end in sight
+            return any(line.endswith(path[-30:]) for line in lines)
+        lines = self.open_folder(entry, lambda lines: shows(lines) and listing in lines) \
+            if entry else self.lines()
+        check(shows(lines), "%s: the selector shows the folder %r (%s)" % (what, path, lines))
+        return lines
 
 
 def main():
@@ -72,16 +72,15 @@ def main():
             check_pick_replaces(s, start, b"mine.pcx", "caf\\xe9/mine.pcx")
 
             s.selector()
-            s.click_text(shown_name(b"b\xe4d/"), double=True)
-            lines = s.listed(below, "a double click on b\\xe4d/")
+            lines = s.listed(below, "a double click on b\\xe4d/", shown_name(b"b\xe4d/"),
+                             "deep^.pcx")
             check(shown_name(b"deep\xff.pcx") in lines and "deep^.pcx" in lines and
                   "mine.pcx" not in lines,
                   "down in b\\xe4d: its two files, each as its own name (%s)" % lines)
             # "../" is the row the list starts on, shown highlighted, which
             # the screen reader cannot read: another row picked first
             s.click_text("deep^.pcx")
-            s.click_text("../", double=True)
-            lines = s.listed(start, "a double click on ../")
+            lines = s.listed(start, "a double click on ../", "../", "mine.pcx")
             check("mine.pcx" in lines, "back up in caf\\xe9: its files again (%s)" % lines)
             s.app.hold("Escape", 0.15)
             check(s.after("Esc") is None, "Esc, and the fire is back")

@@ -121,15 +121,14 @@ class Kindrel:
 
     def double_click(self, x, y):
         """Two clicks on cell (x, y), close enough together for the dialogs'
-        double click, each button press held long enough to be seen."""
+        double click, each button press held long enough to be seen: one
+        xdotool run, so that starting a second one cannot part them."""
         px, py = self.cell_pixel(x, y)
         self.xdo("mousemove", "--window", self.window, px, py)
         time.sleep(0.1)
-        for _ in range(2):
-            self.xdo("mousedown", 1)
-            time.sleep(0.05)
-            self.xdo("mouseup", 1)
-            time.sleep(0.05)
+        self.xdo("mousedown", 1, "sleep", 0.05, "mouseup", 1, "sleep", 0.05,
+                 "mousedown", 1, "sleep", 0.05, "mouseup", 1)
+        time.sleep(0.1)
         self.park_pointer()
 
     def click_row(self, which):

@@ -32,11 +32,7 @@ def pick_in_selector(session, shown, what, into=()):
     what names the file in a failure."""
     lines = session.selector()
     for folder in into:
-        session.click_text(folder, double=True)
-        end = time.time() + 5
-        while shown not in lines and time.time() < end:
-            time.sleep(0.1)
-            lines = session.lines()
+        lines = session.open_folder(folder, lambda lines: shown in lines)
     if shown not in lines:
         fail("no %s in the list: %s" % (what, lines))
     session.click_text(shown)
@@ -100,6 +96,23 @@ class Session:
                 (self.app.double_click if double else self.app.click)(x + 4 * cells, y + 4)
                 return
         fail("no %r on the screen: %s" % (text, self.lines()))
+
+    def open_folder(self, entry, opened):
+        """A double click on the list's entry, tried again (up to three
+        times) while the entry is still listed and opened(lines) is not
+        true within three seconds, as a double click on a loaded machine can
+        come as two clicks: the lines then."""
+        for _ in range(3):
+            self.click_text(entry, double=True)
+            end = time.time() + 3
+            while time.time() < end:
+                lines = self.lines()
+                if opened(lines):
+                    return lines
+                time.sleep(0.1)
+            if entry not in lines:
+                break
+        return lines
 
     def selector(self):
         """F9, and the selector's lines once it is up."""
