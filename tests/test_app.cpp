@@ -7,6 +7,7 @@
 #include "datafiles.h"
 #include "effects.h"
 #include "fireapp.h"
+#include "i_file_names.h"
 #include "i_video.h"
 #include "palette.h"
 #include "random.h"
@@ -405,7 +406,12 @@ TEST_F(ScreenShot, LinksStayLinks) {
     EXPECT_EQ(files(), 4); // real, link.pcx, one.pcx, two.pcx
 }
 
+// Cut to the width of ALERT_NAME_CHARS letters of the font, where a byte that
+// is not UTF-8 takes two.
 TEST(AlertName, KeepsTheEndOfALongName) {
+    i_keep_name_bytes();
+    allegro_test_env();
+    i_show_name_bytes();
     std::string deep = "/home/someone/pictures/fires/of/the/winter/";
     // clang-format off
     struct {
@@ -418,12 +424,13 @@ TEST(AlertName, KeepsTheEndOfALongName) {
         {deep + "shot.pcx",                      "...ctures/fires/of/the/winter/shot.pcx"},
         {"/" + std::string(60, 'n') + ".pcx",    "..." + std::string(31, 'n') + ".pcx"},
         {deep + "\xc3\xa9t\xc3\xa9.pcx",     "...ictures/fires/of/the/winter/\xc3\xa9t\xc3\xa9.pcx"},
+        {"/" + std::string(30, '\xe9') + ".pcx", "..." + std::string(15, '\xe9') + ".pcx"},
     };
     // clang-format on
     for (auto &c : cases) {
         std::string shown = alert_name(c.name.c_str());
         EXPECT_EQ(shown, c.shown) << c.name;
-        EXPECT_LE(ustrlen(shown.c_str()), ALERT_NAME_CHARS) << c.name;
+        EXPECT_LE(text_length(font, shown.c_str()), ALERT_NAME_CHARS * 8) << c.name;
     }
 }
 

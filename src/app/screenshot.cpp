@@ -29,11 +29,18 @@ typedef std::vector<unsigned char> Bytes;
 
 enum { KEY_ESC_ASCII = 27 };
 
+// Cut by the width the letters take: a byte that is not UTF-8 shows as two
+// letters' width.
 std::string alert_name(const char *name) {
     ASSERT(name);
-    int chars = ustrlen(name);
-    if (chars <= ALERT_NAME_CHARS) return name;
-    return std::string("...") + (name + uoffset(name, chars - (ALERT_NAME_CHARS - 3)));
+    int room = ALERT_NAME_CHARS * text_length(font, " ");
+    if (text_length(font, name) <= room) return name;
+    room -= text_length(font, "...");
+    // The longest end of the name that fits, letter by letter from the back.
+    int letters = ustrlen(name), kept = 0;
+    while (kept < letters && text_length(font, name + uoffset(name, letters - kept - 1)) <= room)
+        kept++;
+    return std::string("...") + (name + uoffset(name, letters - kept));
 }
 
 // A failed call in a few words.
@@ -117,25 +124,17 @@ static bool overwrite_agreed(const std::string &shown) {
 }
 
 // A file that appears at a free name during the save is asked about as any
-// existing file, and the save checked and tried again. The name's folders
-// are the ones the selector showed, in their own bytes.
+// existing file, and the save checked and tried again.
 bool save_screen_shot(const char *filename, BITMAP *picture, const RGB *pal) {
     ASSERT(filename && picture && pal);
     static const WriteGuards guards = {i_remove_on_signal, i_hold_ending, i_release_ending};
     std::string shown = alert_name(filename);
-    char name[SHOT_PATH_BYTES];
-    size_t length = strlen(filename);
-    const char *folders_why = length < sizeof name ? NULL : "the name is too long";
-    if (!folders_why) {
-        memcpy(name, filename, length + 1);
-        folders_why = i_name_field_folders(name, sizeof name);
-    }
     Bytes bytes;
     for (;;) {
         WriteTarget t;
-        const char *why = folders_why ? folders_why : target_problem(name, t);
+        const char *why = target_problem(filename, t);
         if (!why && t.exists && !overwrite_agreed(shown)) return false;
-        if (!why && bytes.empty() && !encode_picture(name, picture, pal, bytes))
+        if (!why && bytes.empty() && !encode_picture(filename, picture, pal, bytes))
             why = "out of memory";
         if (!why) {
             int err = write_file_safely(t, bytes, guards);

@@ -45,10 +45,10 @@ static void release_bitmaps() {
 }
 
 void start_allegro() {
-    // UTF-8, as the desktop writes file names: a name typed or picked in the
-    // file selector keeps its bytes. Every buffer the library sizes in
-    // characters has room for four bytes a character.
-    set_uformat(U_UTF8);
+    // The library's text is UTF-8, as the desktop writes file names, and keeps
+    // every byte of a name that is not: a name typed or picked in the file
+    // selector keeps its bytes. Every buffer the library sizes in characters
+    // has room for four bytes a character.
     if (i_install_library() != 0) {
         // The library leaves its error empty when the display is gone; that
         // may have happened while the usage screen waited.

@@ -2,17 +2,12 @@
 // name field, and its keyboard turns one beyond U+FFFF into '^'. The field's
 // procedure is wrapped for the run: such a letter goes to the library's plain
 // edit field, which keeps it, in UTF-8, the '^' read back from the key; and
-// the field takes no letter past a limit in bytes. A name the selector hands
-// back respelled is told apart from the bytes the user picked or typed.
+// the field takes no letter past a limit in bytes. A '^' that stands for a
+// letter the keys cannot tell is told apart from one typed.
 #include "i_name_field.h"
 #include "i_private.h"
 #include <X11/keysym.h>
-#include <dirent.h>
-#include <limits.h>
 #include <string.h>
-#include <string>
-#include <sys/stat.h>
-#include <vector>
 
 static struct {
     char *path; // the selector's path, which its name field edits
@@ -100,62 +95,8 @@ void i_unhook_name_field() {
     hook.path = NULL;
 }
 
-// The names of the folder that the selector shows as base, other than base
-// itself: it reads each name as UTF-8 and writes it back, so a byte it cannot
-// read shows as '^', an overlong form as the plain letter, and a pick of it
-// hands back that spelling, which is another file's name or none. At most
-// two are looked for.
-static std::vector<std::string> shown_for_others(const std::string &folder, const char *base) {
-    std::vector<std::string> found;
-    DIR *dir = opendir(folder.c_str());
-    if (!dir) return found;
-    char shown[NAME_MAX * 4 + 1];
-    while (struct dirent *e = found.size() < 2 ? readdir(dir) : NULL) {
-        do_uconvert(e->d_name, U_UTF8, shown, U_UTF8, sizeof shown);
-        if (strcmp(shown, base) == 0 && strcmp(e->d_name, base) != 0) found.push_back(e->d_name);
-    }
-    closedir(dir);
-    return found;
-}
-
-static bool shown_for_another(const std::string &folder, const char *base) {
-    return !shown_for_others(folder, base).empty();
-}
-
-// The selector respells the folders it shows as it does the names in its
-// list, the folder it starts in too, and then works in the respelt one. Each
-// folder of path is put back as it is on the disk: one that is not there
-// under that spelling is the one folder shown so. One that two folders are
-// shown as cannot be told.
-const char *i_name_field_folders(char *path, int size) {
-    ASSERT(path && size > 0);
-    std::string whole = path[0] == '/' ? "" : ".", rest = path;
-    for (size_t slash; (slash = rest.find('/')) != std::string::npos;) {
-        std::string name = rest.substr(0, slash);
-        rest.erase(0, slash + 1);
-        if (name.empty()) continue;
-        std::vector<std::string> others =
-            shown_for_others(whole.empty() ? "/" : whole, name.c_str());
-        whole += '/';
-        struct stat st;
-        bool there = lstat((whole + name).c_str(), &st) == 0;
-        if (others.size() + there > 1) return "the folder's name is not UTF-8";
-        whole += there || others.empty() ? name : others[0];
-    }
-    whole += '/';
-    whole += rest;
-    if (path[0] != '/') whole.erase(0, 2);
-    if (whole.size() >= (size_t)size) return "the name is too long";
-    memcpy(path, whole.c_str(), whole.size() + 1);
-    return NULL;
-}
-
 const char *i_name_field_problem(const char *path) {
     ASSERT(path);
-    const char *slash = strrchr(path, '/');
-    const char *base = slash ? slash + 1 : path;
     if (hook.lost_letter && strchr(path, '^')) return "a letter typed could not be read";
-    std::string folder = !slash ? "." : slash == path ? "/" : std::string(path, slash);
-    if (*base && shown_for_another(folder, base)) return "the picked name is not UTF-8";
     return NULL;
 }

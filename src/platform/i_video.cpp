@@ -4,6 +4,7 @@
 #include "i_video.h"
 #include "i_clock.h"
 #include "i_ending.h"
+#include "i_file_names.h"
 #include "i_input.h"
 #include "i_screen_saver.h"
 #include "i_timer_thread.h"
@@ -29,8 +30,10 @@ const char *i_display_problem() {
 }
 
 int i_install_library() {
+    i_keep_name_bytes();
     int result = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
     if (result == 0) {
+        i_show_name_bytes();
         i_use_own_timer();
         i_input_start();
     }

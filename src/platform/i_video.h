@@ -16,8 +16,8 @@
 const char *i_display_problem();
 
 // Starts the library (install_allegro with the C library's errno and
-// atexit), with X input read as it comes rather than polled. 0 on success.
-// By start_allegro.
+// atexit), its text in UTF-8 that keeps a file name's every byte, with X
+// input read as it comes rather than polled. 0 on success. By start_allegro.
 int i_install_library();
 
 // Sets a 256-colour mode for one of the driver ids GFX_VGA, GFX_MODEX or

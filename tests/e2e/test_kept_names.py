@@ -3,19 +3,20 @@ a letter beyond U+FFFF typed into the file selector (which the library's
 keyboard turns into '^') is saved under its own UTF-8 bytes, while a real '^'
 stays one, and one typed on a key that carries two such letters, which cannot
 tell which, is refused with its reason; a name in the list written in
-overlong UTF-8, which the list shows as a plain letter, is refused with its
-reason when picked, and neither makes a file under the plain spelling nor
-replaces the file that has it."""
+overlong UTF-8, which the library's own UTF-8 would show as a plain letter,
+is shown byte by byte and, picked, asked about and replaced, that very
+file, and never makes a file under the plain spelling nor replaces the
+file that has it."""
 
 import os
 import sys
 
-from kindrel_e2e import (FAILED, Xvfb, bind_keys, bind_two_letters, check, check_pick_refused,
+from kindrel_e2e import (FAILED, Xvfb, bind_keys, bind_two_letters, check, check_pick_replaces,
                          discard, font_glyphs, program_folder)
 from test_shot_files import Session, is_picture
 
 OLD = b"the old picture" * 40
-OVERLONG = b"x\xc1\x81y.pcx"  # the list shows it as xAy.pcx
+OVERLONG = b"x\xc1\x81y.pcx"  # the library's own UTF-8 reads it as xAy.pcx
 PLAIN = b"xAy.pcx"
 
 TYPED = [
@@ -30,11 +31,6 @@ PICKED = [
     ("no xAy.pcx beside it",                  [OVERLONG]),
     ("an xAy.pcx of its own beside it",       [OVERLONG, PLAIN]),
 ]
-
-
-def files(folder):
-    return {n: open(os.path.join(folder, n), "rb").read()
-            for n in os.listdir(folder) if n.endswith(b".pcx")}
 
 
 def main():
@@ -65,8 +61,7 @@ def main():
                 for name in names:
                     with open(os.path.join(raw, name), "wb") as f:
                         f.write(OLD)
-                check_pick_refused(s, "xAy.pcx", "the overlong name (shown as xAy.pcx), %s" % label,
-                                   lambda: files(raw))
+                check_pick_replaces(s, raw, OVERLONG, "the overlong name, %s" % label)
                 for name in names:
                     os.remove(os.path.join(raw, name))
             check(s.app.quit() == 0, "Esc ends it with status 0")

@@ -2,13 +2,14 @@
 writes them (UTF-8): a name typed with an accented letter or a CJK one is
 saved under those very bytes, and an existing UTF-8 name picked in the list
 is asked about and replaced, with no second file under another spelling; a
-name in Latin-1 bytes, which the list can only show with a stand-in, is
-refused when picked rather than saved under that stand-in."""
+name in Latin-1 bytes, which the list shows with the byte's hex value in a
+box, is asked about and replaced when picked, that very file, and never a
+file caf^.pcx beside it, the library's own respelling of it."""
 
 import os
 import sys
 
-from kindrel_e2e import (QUESTION, Xvfb, bind_keys, check, check_pick_refused, discard,
+from kindrel_e2e import (QUESTION, Xvfb, bind_keys, check, check_pick_replaces, discard,
                          font_glyphs, pick_in_selector, program_folder)
 from test_shot_files import Session, is_picture
 
@@ -44,10 +45,11 @@ def main():
                   sorted(os.listdir(folder)) == before,
                   "Overwrite replaces that very file and makes no other")
             os.remove(picked)
-            with open(os.path.join(folder.encode(), b"caf\xe9.pcx"), "wb") as f:
-                f.write(OLD)
-            check_pick_refused(s, "caf^.pcx", "caf\\xe9.pcx (shown as caf^.pcx)",
-                               lambda: sorted(os.listdir(folder.encode())))
+            for name in (b"caf\xe9.pcx", b"caf^.pcx"):
+                with open(os.path.join(folder.encode(), name), "wb") as f:
+                    f.write(OLD)
+            check_pick_replaces(s, folder.encode(), b"caf\xe9.pcx",
+                                "caf\\xe9.pcx, beside caf^.pcx")
             check(s.app.quit() == 0, "Esc ends it with status 0")
         finally:
             s.app.kill()

@@ -119,6 +119,18 @@ class Kindrel:
         time.sleep(0.1)
         self.park_pointer()
 
+    def double_click(self, x, y):
+        """Two clicks on cell (x, y), close enough together for the dialogs'
+        double click, each button press held long enough to be seen: one
+        xdotool run, so that starting a second one cannot part them."""
+        px, py = self.cell_pixel(x, y)
+        self.xdo("mousemove", "--window", self.window, px, py)
+        time.sleep(0.1)
+        self.xdo("mousedown", 1, "sleep", 0.05, "mouseup", 1, "sleep", 0.05,
+                 "mousedown", 1, "sleep", 0.05, "mouseup", 1)
+        time.sleep(0.1)
+        self.park_pointer()
+
     def click_row(self, which):
         """A click on a row of the setup dialog, by its text ("640x480") or its
         named index ("SETUP_EXIT"), where the table has it."""

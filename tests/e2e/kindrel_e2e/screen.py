@@ -47,15 +47,30 @@ def cells_shot(x, window):
 
 
 def font_glyphs(kindrel):
-    """The library's built-in font as {eight row bytes: character}, printed by
-    the font_glyphs tool of the build."""
+    """The program's font as {eight row bytes: text}, printed by the
+    font_glyphs tool of the build: a character for each letter, and for a
+    byte of a name that is not UTF-8, shown as its hex digits in a box of
+    two cells, "\\x" and its first digit for the left cell, its second for
+    the right, so that the name reads as Python's backslashreplace spells
+    it (shown_name)."""
     use_program(kindrel)
     out = run_tool("font_glyphs")
     glyphs = {}
     for line in out.splitlines():
+        if line.startswith("b "):
+            byte, *rows = map(int, line.split()[1:])
+            glyphs.setdefault(tuple(rows[:8]), "\\x%x" % (byte >> 4))
+            glyphs.setdefault(tuple(rows[8:]), "%x" % (byte & 15))
+            continue
         code, *rows = map(int, line.split())
         glyphs.setdefault(tuple(rows), chr(code))
     return glyphs
+
+
+def shown_name(name):
+    """A name's bytes as read_text reads them off the screen: UTF-8 as its
+    letters, any other byte as \\x and its two hex digits."""
+    return name.decode("utf-8", "backslashreplace")
 
 
 def read_text(img, glyphs):
