@@ -8,44 +8,29 @@ frames through the socket."""
 
 import os
 import signal
-import subprocess
 import sys
 
-from kindrel_e2e import (Kindrel, Xvfb, check, dialog_shown, fail, leave_title_and_setup,
-                         program_folder, until, wait_screen)
+from kindrel_e2e import (Kindrel, Xvfb, check, dialog_shown, fail, in_own_namespace,
+                         leave_title_and_setup, program_folder, segments, shares_image, until,
+                         wait_screen)
 
-OWN_NAMESPACE = "KINDREL_E2E_OWN_IPC"
 SHM_DEST = 0o1000  # the mode bit of a segment marked for removal
 
 
-def segments():
-    """[(shmid, mode, attached)] of every segment in this IPC namespace."""
-    with open("/proc/sysvipc/shm") as f:
-        rows = [line.split() for line in f.readlines()[1:]]
-    return [(int(r[1]), int(r[2], 8), int(r[6])) for r in rows]
-
-
-def check_shared(state):
+def check_shared(app, state):
     found = segments()
-    check(any(attached == 2 for _, _, attached in found),
+    check(shares_image(app.proc.pid),
           "%s: an image shared by the program and the X server (got %s)" % (state, found))
-    check(all(mode & SHM_DEST and mode & 0o077 == 0 for _, mode, _ in found),
+    check(all(mode & SHM_DEST and mode & 0o077 == 0 for _, mode, _, _ in found),
           "%s: every segment marked for removal and the owner's alone (got %s)" %
-          (state, ["%d %o" % (i, m) for i, m, _ in found]))
+          (state, ["%d %o" % (i, m) for i, m, _, _ in found]))
 
 
 def main():
     kindrel = os.path.abspath(sys.argv[1])
-    if os.environ.get(OWN_NAMESPACE) != "1":
-        probe = subprocess.run(["unshare", "--ipc", "test", "-e", "/proc/sysvipc/shm"],
-                               capture_output=True, text=True)
-        if probe.returncode != 0:
-            print("skipped: no IPC namespace of its own with System V shared memory here: %s"
-                  % probe.stderr.strip())
-            sys.exit(77)
-        env = dict(os.environ, **{OWN_NAMESPACE: "1"})
-        sys.exit(subprocess.run(["unshare", "--ipc", sys.executable] + sys.argv,
-                                env=env).returncode)
+    if not in_own_namespace():
+        print("skipped: no IPC namespace of its own with System V shared memory here")
+        sys.exit(77)
     if segments():
         fail("the IPC namespace of the test holds segments already: %s" % segments())
     with Xvfb() as x:
@@ -53,10 +38,10 @@ def main():
         try:
             app.find_window()
             wait_screen(app, "setup dialog", dialog_shown, 10)
-            check_shared("the setup dialog")
+            check_shared(app, "the setup dialog")
             leave_title_and_setup(app, title_seconds=0)
             wait_screen(app, "fire", lambda shot: not dialog_shown(shot), 10)
-            check_shared("the fire")
+            check_shared(app, "the fire")
             os.kill(app.proc.pid, signal.SIGKILL)
             app.proc.wait(10)
             left = until(lambda: not segments(), 10)
