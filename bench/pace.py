@@ -21,7 +21,9 @@ Run from the checkout: python3 -m bench.pace SUBCOMMAND build/bin/kindrel
 [OTHER] [options]; python3 -m bench.pace SUBCOMMAND --help gives each one's
 options. Percentiles are statistics.quantiles' inclusive ones; a mode's
 rate is the slope of a line through every frame time, which one frame
-logged late at either end of the window does not move."""
+logged late at either end of the window does not move. Each runs in an IPC
+namespace of its own unless given --machine-ipc: segments that killed
+programs left on the machine would send the frames through the X socket."""
 
 import argparse
 import importlib
@@ -34,6 +36,7 @@ import sys
 from .measures import dialog, fire, latency, modes, side, stress, wakeups
 from .measures.figures import cpu_model
 from .measures.session import Session
+from tests.e2e import kindrel_e2e as e2e
 
 
 def program(path):
@@ -65,6 +68,8 @@ def parser():
         m.add_argument("--warmup", type=float, default=2,
                        help="seconds of fire before an effect is measured (%(default)s)")
         m.add_argument("--damage-watch", help="damage_watch, if not in the build's bench/")
+        m.add_argument("--machine-ipc", action="store_true",
+                       help="in the machine's IPC namespace, with what other programs left there")
         return m
 
     m = measure("fire", "each effect's pace and CPU at each size on each screen", screen=None,
@@ -125,6 +130,8 @@ def main():
     if a.measure in OWN_OPTIONS:
         own_options()[a.measure].run(a)
         return
+    own = not a.machine_ipc and e2e.in_own_namespace()
+    print("In %s" % ("an IPC namespace of its own" if own else "the machine's IPC namespace"))
     if a.measure == "latency":
         builds = {"this build": a.kindrel}
         if a.other:

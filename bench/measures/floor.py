@@ -5,7 +5,11 @@ small X write a frame, at the rate of the 640x480 mode; Kindrel runs a
 another build of it too when one is given, so that what the machine does to
 one it does to all. Each round measures every program's CPU over the same
 seconds (the run time of all its threads, from schedstat) and divides it by
-the frames each presented (Kindrel's frame log) or sent (the floor).
+the frames each presented (Kindrel's frame log) or sent (the floor). It runs
+in an IPC namespace of its own unless told otherwise, so that segments that
+killed programs left on the machine (a full table sends the frames through
+the X socket) do not decide the figures; each program's line says whether
+its frames went through shared memory.
 
     python3 -m bench.measures.floor BUILD/bin/kindrel [--other OLD/bin/kindrel]
 
@@ -32,6 +36,8 @@ def add_arguments(parser):
     parser.add_argument("--warmup", type=float, default=3)
     parser.add_argument("--screen", default="1920x1080", help="the X screen, full screen on it")
     parser.add_argument("--effect", default="F1", help="the key of the effect measured")
+    parser.add_argument("--machine-ipc", action="store_true",
+                        help="in the machine's IPC namespace, with what other programs left there")
 
 
 class Fire:
@@ -91,8 +97,8 @@ def bench_tool(kindrel, name):
 
 
 def measure(args):
-    """[(round, {label: (cpu ns, frames)}, the frames seen on top)] over the
-    rounds."""
+    """([(round, {label: (cpu ns, frames)}, the frames seen on top)] over the
+    rounds, {label: whether its image is shared with the X server})."""
     results = []
     with e2e.Xvfb(args.screen + "x24") as x:
         floor = subprocess.Popen([bench_tool(args.kindrel, "floor"), "%.6f" % HZ_480], env=x.env)
@@ -106,6 +112,7 @@ def measure(args):
                                   [f.app.window for f in fires]))
             for fire in fires:
                 fire.app.hold(args.effect, 0.3)
+            shared = {f.label: e2e.shares_image(f.app.proc.pid) for f in fires}
             time.sleep(args.warmup)
             for rnd in range(1, args.rounds + 1):
                 # each on top in turn: the X server draws the one below for nothing
@@ -131,10 +138,10 @@ def measure(args):
                 fire.close()
             floor.kill()
             floor.wait()
-    return results
+    return results, shared
 
 
-def table(results):
+def table(results, shared):
     labels = [label for label in results[0][1] if label != "the floor"] + ["the floor"]
     per_frame = {label: [row[label][0] / 1e3 / row[label][1] for _, row, _ in results]
                  for label in labels}
@@ -147,6 +154,10 @@ def table(results):
             label, span(per_frame[label], "%.1f"), statistics.median(per_frame[label]),
             span(ratio, "%.2f"), statistics.median(ratio)))
     lines.append("")
+    lines.append("Frames through: " + ", ".join(
+        "%s %s" % (label, "shared memory" if on else "the X socket")
+        for label, on in shared.items()))
+    lines.append("")
     lines.append("Each round: " + "; ".join(
         "%d: " % rnd + ", ".join("%s %.1f µs" % (label, ns / 1e3 / n)
                                  for label, (ns, n) in row.items()) + " (%s)" % seen
@@ -158,10 +169,13 @@ def run(args):
     for tool in ("Xvfb", "xdotool", "xwd", "xprop"):
         if not shutil.which(tool):
             e2e.fail("%s is not installed" % tool)
+    own = not args.machine_ipc and e2e.in_own_namespace()
     print("The fire at 640x480 (%s) full screen on %s against the floor at %.3f Hz, "
-          "%d rounds of %g s" % (args.effect, args.screen, HZ_480, args.rounds, args.seconds))
+          "%d rounds of %g s, %s" % (args.effect, args.screen, HZ_480, args.rounds, args.seconds,
+                                "in an IPC namespace of its own" if own else
+                                "in the machine's IPC namespace"))
     print()
-    print(table(measure(args)))
+    print(table(*measure(args)))
 
 
 def standalone(doc, add, measure_and_print):

@@ -40,6 +40,9 @@
 //   _xwin_window_redrawer     the window and sets its defaults: ours in their place scale
 //   _xwin_window_defaultor    the picture, map the pointer and set the icon.
 //   XWIN_EVENT_BATCH          how many queued events _xwin_private_handle_input takes a call.
+//   _xwin.shminfo,            the shared memory of the library's image, marked for removal
+//   _xwin.use_shm             once the X server has it, so that a killed program leaves none
+//                             behind (i_shared_image.cpp).
 //   _xwin.wm_window,          the library's top-level window and the full-screen driver's:
 //   _xwin.fs_window           its map, unmap, resize and hints of the first are taken in its
 //                             mode sets (i_window_calls.cpp defines XMapWindow, XUnmapWindow,

@@ -7,6 +7,7 @@
 #include "i_file_names.h"
 #include "i_input.h"
 #include "i_screen_saver.h"
+#include "i_shared_image.h"
 #include "i_timer_thread.h"
 #include "i_window.h"
 #include <X11/Xlib.h>
@@ -62,6 +63,7 @@ int i_set_gfx_mode(int driver, int w, int h) {
     for (int i = 0; result != 0 && i < 2; i++)
         result = set_gfx_mode(stand_ins[i], w, h, 0, 0);
     if (result == 0) {
+        i_own_shared_image();
         i_install_close_button();
         i_set_refresh(w, h);
         if (gfx_driver && gfx_driver->windowed)

@@ -18,6 +18,7 @@ from .selector import (FAILED, QUESTION, WHITE, Session, check_pick_replaces, fo
                        pick_in_selector)
 from .servers import (Xvfb, bind_keys, bind_two_letters, end_window_manager, hold, run_xdotool,
                       tmux, window_manager, xdotool)
+from .shared import in_own_namespace, segments, shares_image
 from .threads import Clones
 
 __all__ = [
@@ -25,10 +26,10 @@ __all__ = [
     "WHITE", "Xvfb", "alert_shown", "bind_keys", "bind_two_letters", "block_centre", "cell_start",
     "cells_of", "cells_shot", "check", "check_pick_replaces", "dialog_shown", "discard",
     "end_window_manager", "exit_face", "fail", "fit", "folder_files", "font_glyphs",
-    "held_repeating", "hold", "in_the_fire", "leave_title_and_setup", "mode_size", "open_files",
-    "palette_colours", "parse_xwd", "pcx_colours", "pick_in_selector", "picture_box",
-    "program_folder", "read_picture", "read_text", "run_tool", "run_xdotool", "screen_rgb",
-    "screen_shows", "screenshot", "setup_dialog_up", "shown_name", "status_kb", "tables",
-    "temporary_folder", "tmux", "tool_path", "until", "use_program", "wait_for", "wait_screen",
-    "window_manager", "window_size", "xdotool",
+    "held_repeating", "hold", "in_own_namespace", "in_the_fire", "leave_title_and_setup",
+    "mode_size", "open_files", "palette_colours", "parse_xwd", "pcx_colours", "pick_in_selector",
+    "picture_box", "program_folder", "read_picture", "read_text", "run_tool", "run_xdotool",
+    "screen_rgb", "screen_shows", "screenshot", "segments", "setup_dialog_up", "shares_image",
+    "shown_name", "status_kb", "tables", "temporary_folder", "tmux", "tool_path", "until",
+    "use_program", "wait_for", "wait_screen", "window_manager", "window_size", "xdotool",
 ]
