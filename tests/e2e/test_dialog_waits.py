@@ -55,6 +55,7 @@ def pointer_over_text(kindrel, x):
         app.find_window()
         # the title is up: the dialog opens under it, over VIDEO MODE
         app.point(*over("VIDEO MODE", -30, -9))
+        check(not dialog_shown(app.shot()), "the pointer is over VIDEO MODE before the dialog opens")
         wait_screen(app, "setup dialog", dialog_shown, 10)
         time.sleep(0.3)
         moved_away(app)

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, discard, fail, font_glyphs, program_folder
+from kindrel_e2e import Xvfb, check, discard, fail, font_glyphs, program_folder, sanitized
 from test_shot_files import FAILED, OLD, QUESTION, ROOT, Session, is_picture, leftovers
 from test_shot_safety import contents, skip, start_save, wait_for_mark
 
@@ -251,6 +251,10 @@ def no_proc_part(kindrel, glyphs):
     nothing it prints asks for /proc."""
     if not ROOT:
         skip("a mount namespace without /proc needs root")
+    if sanitized(kindrel):
+        # Their runtime reads its options from /proc/self/environ and its leak
+        # check stops the threads through /proc: without it, it ends the run.
+        skip("the sanitizers' runtime cannot run without /proc")
     propagation, why = propagation_without_proc()
     if not propagation:
         skip("cannot unmount /proc in a mount namespace here (%s)" % why)
