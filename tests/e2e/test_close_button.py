@@ -58,8 +58,10 @@ def main():
                     leave_title_and_setup(app)
                 else:
                     time.sleep(3.5)
-                start = time.monotonic()
+                # From the press sent: finding libX11 to send it runs ldconfig,
+                # which may be slow to start on a loaded machine.
                 press_close_button(x.display, app.window)
+                start = time.monotonic()
                 status = app.wait(3)
                 seconds = time.monotonic() - start
                 check(status == 0 and seconds < 1.0,

@@ -10,7 +10,7 @@ import sys
 import time
 
 from kindrel_e2e import (Kindrel, Xvfb, alert_shown, check, dialog_shown, fail, font_glyphs,
-                         program_folder, screen_shows, tables, wait_for, wait_screen)
+                         program_folder, screen_shows, tables, wait_screen)
 from test_dialog_input import differing_box
 from test_shot_files import FAILED, QUESTION, Session
 
@@ -53,10 +53,9 @@ def pointer_over_text(kindrel, x):
     app = Kindrel(x, program_folder(kindrel))
     try:
         app.find_window()
-        # the title is up: the dialog opens under it, over VIDEO MODE; a look
-        # at the window in the middle of the title's mode set is tried again
-        wait_for("the pointer over VIDEO MODE",
-                 lambda: app.point(*over("VIDEO MODE", -30, -9)) or True, 5)
+        # the title is up: the dialog opens under it, over VIDEO MODE
+        app.point(*over("VIDEO MODE", -30, -9))
+        check(not dialog_shown(app.shot()), "the pointer is over VIDEO MODE before the dialog opens")
         wait_screen(app, "setup dialog", dialog_shown, 10)
         time.sleep(0.3)
         moved_away(app)

@@ -70,13 +70,13 @@ STAGES = [
 ]
 
 
-def kill_server(run):
+def kill_server(run, window):
     run.x.proc.kill()
     run.x.proc.wait()
 
 
-def destroy_window(run):
-    xdotool(run.x, "windowclose", run.window())
+def destroy_window(run, window):
+    xdotool(run.x, "windowclose", window)
 
 
 LOSSES = [
@@ -94,9 +94,11 @@ def one(kindrel, stage, reach, loss, lose):
                   "LD_PRELOAD=%s" % preload if reach is saving else "")
         try:
             reach(run)
-            start = time.monotonic()
-            lose(run)
-            seconds = run.ended(label, 1, start)
+            window = run.window()
+            lose(run, window)
+            # The second is counted from the loss: the tool that brings it
+            # may itself take that long to start on a loaded machine.
+            seconds = run.ended(label, 1, time.monotonic())
             err = run.read("stderr.txt")
             if len(err.splitlines()) != 1 or not err.startswith("kindrel: "):
                 fail("%s: not one line on standard error: %r" % (label, err))

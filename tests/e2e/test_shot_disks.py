@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from kindrel_e2e import Xvfb, check, discard, fail, font_glyphs, program_folder
+from kindrel_e2e import Xvfb, check, discard, fail, font_glyphs, program_folder, sanitized
 from test_shot_files import FAILED, OLD, QUESTION, ROOT, Session, is_picture, leftovers
 from test_shot_safety import contents, skip, start_save, wait_for_mark
 
@@ -222,8 +222,27 @@ def fat_part(kindrel, glyphs, kind):
         discard(folder)
 
 
-NO_PROC = "#!/bin/sh\nexec unshare --mount --propagation private sh -c " \
-          "'umount -l /proc && exec ./kindrel'\n"
+def propagation_without_proc():
+    """(propagation, why): how unshare makes a mount namespace in which /proc
+    can be unmounted without the unmount reaching any other namespace, or
+    None and why not. Private where it can be; in a chroot whose root is no
+    mount point of its own (CI's roots) unshare cannot make the root private,
+    and there the namespace keeps the propagation it has, which is as safe
+    only while no mount here is shared with another namespace."""
+    why = []
+    for propagation in ("private", "unchanged"):
+        if propagation == "unchanged":
+            with open("/proc/self/mountinfo") as m:
+                shared = [line.split()[4] for line in m if "shared:" in line]
+            if shared:
+                return None, "; ".join(why + ["%s shared here" % ", ".join(shared)])
+        probe = subprocess.run(["unshare", "--mount", "--propagation", propagation, "sh", "-c",
+                                "umount -l /proc && ! test -e /proc/self"],
+                               capture_output=True, text=True)
+        if probe.returncode == 0:
+            return propagation, None
+        why.append("%s: %s" % (propagation, probe.stderr.strip() or "status %d" % probe.returncode))
+    return None, "; ".join(why)
 
 
 def no_proc_part(kindrel, glyphs):
@@ -232,14 +251,18 @@ def no_proc_part(kindrel, glyphs):
     nothing it prints asks for /proc."""
     if not ROOT:
         skip("a mount namespace without /proc needs root")
-    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                            "umount -l /proc && ! test -e /proc/self"], capture_output=True)
-    if probe.returncode != 0:
-        skip("cannot unmount /proc in a mount namespace here: %s" % probe.stderr.strip())
+    if sanitized(kindrel):
+        # Their runtime reads its options from /proc/self/environ and its leak
+        # check stops the threads through /proc: without it, it ends the run.
+        skip("the sanitizers' runtime cannot run without /proc")
+    propagation, why = propagation_without_proc()
+    if not propagation:
+        skip("cannot unmount /proc in a mount namespace here (%s)" % why)
     folder = program_folder(kindrel)
     f = lambda *p: os.path.join(folder, *p)
     with open(f("without-proc"), "w") as o:
-        o.write(NO_PROC)
+        o.write("#!/bin/sh\nexec unshare --mount --propagation %s sh -c "
+                "'umount -l /proc && exec ./kindrel'\n" % propagation)
     os.chmod(f("without-proc"), 0o755)
     for name in ("one.pcx", "two.pcx"):
         with open(f(name), "wb") as o:

@@ -57,8 +57,9 @@ class Run:
         return wait_for("Kindrel window", lambda: windows(self.x))[-1]
 
     def ended(self, label, status, start):
-        """Seconds from start until the program ended, which must be within
-        one, with status and the terminal's settings as they were before it."""
+        """Seconds from start (when the program was told to end) until it
+        ended, which must be within one, with status and the terminal's
+        settings as they were before it."""
         while alive(self.pid) and time.monotonic() - start < 1.0:
             time.sleep(0.01)
         seconds = time.monotonic() - start
@@ -137,12 +138,13 @@ def one(kindrel, x, stage, reach, sig, keys=None):
     run = Run(kindrel, x, "%s-%s" % (sig.name, stage.replace(" ", "-")))
     try:
         reach(run)
-        start = time.monotonic()
         if keys:
             tmux("send-keys", "-t", run.name, keys)
         else:
             os.kill(run.pid, sig)
-        seconds = run.ended(label, 128 + sig, start)
+        # From the signal sent: tmux's client, which types it, may be slow to
+        # start on a loaded machine.
+        seconds = run.ended(label, 128 + sig, time.monotonic())
         if windows(x):
             fail("%s: a window is left behind" % label)
         err = run.read("stderr.txt")

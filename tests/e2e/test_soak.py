@@ -9,15 +9,11 @@ import argparse
 import random
 import time
 
-from kindrel_e2e import GREY, WHITE, check, fail, in_the_fire, open_files, status_kb, wait_screen
+from kindrel_e2e import (GREY, WHITE, check, fail, in_the_fire, open_files, sanitized, status_kb,
+                         wait_screen)
 
 FIRE_KEYS = ["F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "1", "2", "3", "4", "F11", "F12"]
 SLACK_KB = 1024
-
-
-def sanitized(path):
-    with open(path, "rb") as f:
-        return b"__asan_init" in f.read()
 
 
 def setup_and_exit(app, rnd):

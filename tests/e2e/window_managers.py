@@ -79,6 +79,8 @@ class Watcher:
     def stop(self):
         self.proc.send_signal(signal.SIGTERM)
         out = self.proc.communicate(timeout=30)[0]
+        if self.proc.returncode != 0:
+            fail("the window watcher ended with status %s" % self.proc.returncode)
         stretches = []
         for line in out.splitlines():
             fields = line.split()

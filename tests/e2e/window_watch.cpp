@@ -242,5 +242,10 @@ int main(int argc, char **argv) {
         close_stretch(w, t);
     for (const Stretch &s : stretches)
         printf("shown %d %d %d %d %.1f %.1f 0x%lx\n", s.x, s.y, s.w, s.h, s.at, s.length, s.top);
+    fflush(stdout);
+    // The connection holds the server's replies and the events not read;
+    // closing it frees them, which the leak checker of a sanitized build
+    // holds us to (a leak there ends the tool before its output is flushed).
+    XCloseDisplay(d);
     return 0;
 }

@@ -2,7 +2,7 @@
 as a user meets it, one module a concern. The names the tests take are
 gathered here, so that a test says `from kindrel_e2e import Kindrel, Xvfb`."""
 
-from .build import run_tool, tool_path, use_program
+from .build import run_tool, sanitized, tool_path, use_program
 from .checks import check, fail, until, wait_for
 from .driver import (Kindrel, held_repeating, in_the_fire, leave_title_and_setup, open_files,
                      program_folder, status_kb)
@@ -29,7 +29,7 @@ __all__ = [
     "held_repeating", "hold", "in_own_namespace", "in_the_fire", "leave_title_and_setup",
     "mode_size", "open_files", "palette_colours", "parse_xwd", "pcx_colours", "pick_in_selector",
     "picture_box", "program_folder", "read_picture", "read_text", "run_tool", "run_xdotool",
-    "screen_rgb", "screen_shows", "screenshot", "segments", "setup_dialog_up", "shares_image",
-    "shown_name", "status_kb", "tables", "temporary_folder", "tmux", "tool_path", "until",
-    "use_program", "wait_for", "wait_screen", "window_manager", "window_size", "xdotool",
+    "sanitized", "screen_rgb", "screen_shows", "screenshot", "segments", "setup_dialog_up",
+    "shares_image", "shown_name", "status_kb", "tables", "temporary_folder", "tmux", "tool_path",
+    "until", "use_program", "wait_for", "wait_screen", "window_manager", "window_size", "xdotool",
 ]

@@ -47,3 +47,9 @@ def run_tool(name, *args):
     """What a test tool of the build prints."""
     return subprocess.run([tool_path(name)] + [str(a) for a in args], capture_output=True,
                           text=True, check=True, timeout=30).stdout
+
+
+def sanitized(kindrel):
+    """Whether kindrel is a build with the sanitizers (-DKINDREL_SANITIZE=ON)."""
+    with open(kindrel, "rb") as f:
+        return b"__asan_init" in f.read()

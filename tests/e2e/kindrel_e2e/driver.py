@@ -59,15 +59,19 @@ class Kindrel:
         return r.stdout.strip()
 
     def find_window(self, timeout=10):
+        """The program's window once it shows a mode: the library names its
+        window before the first mode set gives it the mode's size hints, and
+        a slow program (under the sanitizers) is seen in between."""
         def look():
             if self.proc.poll() is not None:
                 fail("kindrel ended early with status %s: %s" %
                      (self.proc.returncode, self.stderr()))
-            return self.xdo("search", "--name", "^Kindrel$", check_ok=False)
+            found = self.xdo("search", "--name", "^Kindrel$", check_ok=False).split()
+            return found and mode_size(self.x, found[-1]) and found[-1]
         found = until(look, timeout)
         if not found:
-            fail("no Kindrel window within %s s" % timeout)
-        self.window = found.split()[-1]
+            fail("no Kindrel window showing a mode within %s s" % timeout)
+        self.window = found
         self.park_pointer()
         self.xdo("windowfocus", "--sync", self.window, check_ok=False)
         return self.window
