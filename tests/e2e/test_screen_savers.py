@@ -373,27 +373,36 @@ def xfce(kindrel):
 GNOME_SESSION = "/usr/libexec/gnome-session-binary"
 
 
-def gnome(kindrel):
+def gnome_session(desktop):
     """GNOME's own session manager, with a session of no components, on a
-    private system bus with the stand-in logind it asks."""
+    private system bus with the stand-in logind it asks. Without a systemd
+    user manager on the bus it runs the session itself: gnome-session 43 is
+    told so with --builtin, which 48 no longer knows (it stops at once on an
+    unknown option) and needs no more."""
     if not os.path.exists(GNOME_SESSION):
         fail("gnome-session is not installed")
+    desktop.bus("system")
+    desktop.standin("logind")
+    desktop.bus("session")
+    sessions = os.path.join(desktop.folder, "share", "gnome-session", "sessions")
+    os.makedirs(sessions)
+    os.makedirs(os.path.join(desktop.folder, "autostart"))
+    with open(os.path.join(sessions, "kindrel-test.session"), "w") as f:
+        f.write("[GNOME Session]\nName=Kindrel test\nRequiredComponents=\n")
+    builtin = ["--builtin"] if "--builtin" in ask(desktop, GNOME_SESSION, "--help") else []
+    desktop.start([GNOME_SESSION] + builtin + [
+        "--disable-acceleration-check", "--session=kindrel-test", "-a",
+        os.path.join(desktop.folder, "autostart")], "gnome-session.log",
+        XDG_DATA_DIRS=os.path.join(desktop.folder, "share") + ":/usr/share")
+    owned = until(lambda: desktop.has_owner("org.gnome.SessionManager"), 15)
+    check(owned, "gnome-session owns org.gnome.SessionManager%s"
+          % ("" if owned else ", its log: " + desktop.log("gnome-session.log")[-500:]))
+
+
+def gnome(kindrel):
     desktop = Desktop()
     try:
-        desktop.bus("system")
-        desktop.standin("logind")
-        desktop.bus("session")
-        sessions = os.path.join(desktop.folder, "share", "gnome-session", "sessions")
-        os.makedirs(sessions)
-        os.makedirs(os.path.join(desktop.folder, "autostart"))
-        with open(os.path.join(sessions, "kindrel-test.session"), "w") as f:
-            f.write("[GNOME Session]\nName=Kindrel test\nRequiredComponents=\n")
-        desktop.start([GNOME_SESSION, "--builtin", "--disable-acceleration-check",
-                       "--session=kindrel-test", "-a", os.path.join(desktop.folder, "autostart")],
-                      "gnome-session.log",
-                      XDG_DATA_DIRS=os.path.join(desktop.folder, "share") + ":/usr/share")
-        check(until(lambda: desktop.has_owner("org.gnome.SessionManager"), 15),
-              "gnome-session owns org.gnome.SessionManager")
+        gnome_session(desktop)
 
         def call(path, method, *args):
             interface = "org.gnome.SessionManager" + (".Inhibitor" if "Inhibitor" in path
