@@ -2,9 +2,10 @@
 own saver reports it: xscreensaver with its one-minute timeout (by its X
 protocol with no bus at all, and through its systemd helper on a private
 system bus with a stand-in logind), mate-screensaver, xfce4-power-manager,
-GNOME's session manager, the portal, and stand-ins for services that hang,
-answer late or die holding an inhibit, and a bus that goes. One case a run
-(argv[2]), so that the minute-long ones run side by side."""
+GNOME's session manager, the portal with its GTK backend (watched on the
+bus), and stand-ins for services that hang, answer late or die holding an
+inhibit, and a bus that goes. One case a run (argv[2]), so that the
+minute-long ones run side by side."""
 
 import os
 import re
@@ -278,30 +279,73 @@ def mate(kindrel):
         desktop.end()
 
 
+class Message:
+    """One message as dbus-monitor prints it: its kind ("method call",
+    "method return", "signal", "error"), its header's fields and the plain
+    values of its body, in order (strings unquoted, dictionaries flattened)."""
+
+    VALUE = re.compile(r'^(?:variant\s+)?(string|object path|uint32|int32|boolean) "?(.*?)"?$')
+
+    def __init__(self, header):
+        self.kind = header.split(" time=")[0]
+        self.fields = dict(w.split("=", 1) for w in header.replace(";", "").split() if "=" in w)
+        self.values, self.types = [], []
+
+    def add(self, line):
+        m = self.VALUE.match(line.strip())
+        if m:
+            self.types.append(m.group(1))
+            self.values.append(m.group(2))
+
+    def __getattr__(self, name):
+        return self.__dict__["fields"].get(name)
+
+    def call(self, interface, member):
+        return self.kind == "method call" and (self.interface, self.member) == (interface, member)
+
+
 class BusMonitor:
-    """dbus-monitor on the session bus, for the inhibits of one interface:
-    each Inhibit's cookie as its answer gave it, and each UnInhibit's."""
+    """dbus-monitor on the session bus, for the messages of the rules given
+    and every answer and error, read back as Messages."""
 
-    def __init__(self, desktop, interface):
+    def __init__(self, desktop, *rules):
         self.out = os.path.join(desktop.folder, "monitor.log")
-        desktop.start(["dbus-monitor", "--session", "type='method_call',interface='%s'"
-                       % interface, "type='method_return'"], "monitor.log")
-        time.sleep(1)
+        desktop.start(["dbus-monitor", "--session"] + list(rules) +
+                      ["type='method_return'", "type='error'"], "monitor.log")
+        # Watching once it sees the bus's own answer to a question asked.
+        check(until(lambda: desktop.has_owner("org.freedesktop.DBus") and
+                    os.path.getsize(self.out) > 0, 10), "dbus-monitor watches the bus")
 
-    def pairs(self):
-        """(cookies the inhibits were answered with, cookies given back)."""
-        asked, taken, given = set(), [], []
+    def messages(self):
+        found = []
         with open(self.out) as f:
-            lines = f.read().splitlines()
-        for i, line in enumerate(lines):
-            words = dict(w.split("=", 1) for w in line.replace(";", "").split() if "=" in w)
-            after = lines[i + 1].split() if i + 1 < len(lines) else []
-            if line.startswith("method call") and words.get("member") == "Inhibit":
-                asked.add(words.get("serial"))
-            elif line.startswith("method call") and words.get("member") == "UnInhibit":
-                given.append(after[-1] if after else None)
-            elif line.startswith("method return") and words.get("reply_serial") in asked:
-                taken.append(after[-1] if after and after[0] == "uint32" else None)
+            for line in f:
+                if line[:1].isspace():
+                    if found:
+                        found[-1].add(line)
+                elif " time=" in line:
+                    found.append(Message(line))
+        return found
+
+    def answer(self, call, messages):
+        """The answer or error to call, or None."""
+        for m in messages:
+            if (m.kind in ("method return", "error") and m.reply_serial == call.serial and
+                    m.destination == call.sender):
+                return m
+        return None
+
+    def pairs(self, interface):
+        """(cookies the inhibits were answered with, cookies given back)."""
+        messages = self.messages()
+        taken = []
+        for m in messages:
+            if m.call(interface, "Inhibit"):
+                answer = self.answer(m, messages)
+                if answer and answer.kind == "method return":
+                    taken.append(answer.values[0] if answer.types[:1] == ["uint32"] else None)
+        given = [m.values[0] if m.values else None for m in messages
+                 if m.call(interface, "UnInhibit")]
         return taken, given
 
 
@@ -342,7 +386,8 @@ def xfce(kindrel):
     desktop = Desktop()
     try:
         desktop.bus("session")
-        monitor = BusMonitor(desktop, "org.freedesktop.PowerManagement.Inhibit")
+        interface = "org.freedesktop.PowerManagement.Inhibit"
+        monitor = BusMonitor(desktop, "type='method_call',interface='%s'" % interface)
         desktop.start(["xfce4-power-manager", "--no-daemon"], "xfpm.log")
         check(until(lambda: desktop.has_owner("org.freedesktop.PowerManagement"), 15),
               "xfce4-power-manager owns org.freedesktop.PowerManagement")
@@ -358,8 +403,8 @@ def xfce(kindrel):
         check(until(lambda: state().endswith("true")), "HasInhibit in the fire: %s" % state())
         print("-- xfce4-power-manager HasInhibit in the fire: %s" % state())
         to_dialog(app)
-        check(until(lambda: monitor.pairs()[1]), "the dialog gave the inhibit back")
-        taken, given = monitor.pairs()
+        check(until(lambda: monitor.pairs(interface)[1]), "the dialog gave the inhibit back")
+        taken, given = monitor.pairs(interface)
         check(len(taken) == 1 and taken == given,
               "given back with its own cookie (answered %s, given back %s)" % (taken, given))
         print("-- xfce4-power-manager HasInhibit in the dialog: %s" % state())
@@ -430,40 +475,85 @@ def gnome(kindrel):
 
 
 PORTAL = "/usr/libexec/xdg-desktop-portal"
+PORTAL_RULES = ["type='method_call',interface='org.freedesktop.%s'" % i for i in (
+    "portal.Inhibit", "impl.portal.Inhibit", "portal.Request", "impl.portal.Request")] + [
+    "type='signal',interface='org.freedesktop.portal.Request'"]
+
+
+def portal_requests(monitor):
+    """Each inhibit asked of the portal, as the bus carried it: what was
+    asked, the request it was answered with, what the portal asked of its
+    backend for that request, the request's response, and who closed it."""
+    messages = monitor.messages()
+    requests = []
+    for asked in (m for m in messages if m.call("org.freedesktop.portal.Inhibit", "Inhibit")):
+        answer = monitor.answer(asked, messages)
+        handle = answer.values[0] if answer and answer.types[:1] == ["object path"] else None
+        on = [m for m in messages if m.path == handle]
+        backend = [m for m in messages if m.call("org.freedesktop.impl.portal.Inhibit", "Inhibit")
+                   and m.values[:1] == [handle]]
+        backend_answer = monitor.answer(backend[0], messages) if backend else None
+        requests.append({
+            "asked": asked.values[:4],
+            "handle": handle,
+            "backend asked": backend[0].values[1:5] if backend else None,
+            "backend answered": backend_answer.kind if backend_answer else None,
+            "response": [m.values[0] for m in on if m.kind == "signal" and m.member == "Response"],
+            "closed by the program": any(m.call("org.freedesktop.portal.Request", "Close") and
+                                         m.sender == asked.sender for m in on),
+            "backend closed": any(m.call("org.freedesktop.impl.portal.Request", "Close")
+                                  for m in on),
+        })
+    return requests
 
 
 def portal(kindrel):
-    """The portal, with its GTK backend, which hands an idle inhibit on to
-    org.freedesktop.ScreenSaver: there a stand-in (xscreensaver's helper
-    refuses the backend's call, which names no application), which
-    then holds the portal's inhibit beside Kindrel's own, each given back."""
+    """Debian's own portal, with its GTK backend, watched on the bus: the
+    fire's idle inhibit goes through the portal to the backend and is
+    answered; the dialog and the end each close their own request, and the
+    portal closes it in the backend. (Behind the backend, gnome-session
+    refuses a program that is not sandboxed, which the portal names with an
+    empty application; the program asks the session itself.)"""
     if not os.path.exists(PORTAL):
         fail("xdg-desktop-portal is not installed")
     desktop = Desktop()
     try:
         desktop.bus("session")
-        desktop.standin("screensaver")
+        monitor = BusMonitor(desktop, *PORTAL_RULES)
         desktop.start([PORTAL], "portal.log", XDG_CURRENT_DESKTOP="GNOME")
         check(until(lambda: desktop.has_owner("org.freedesktop.portal.Desktop"), 15),
               "xdg-desktop-portal owns org.freedesktop.portal.Desktop")
-
-        def heard(what):
-            return [line for line in desktop.log("screensaver.log").splitlines()
-                    if line.startswith(what)]
         app = start_program(desktop, kindrel, XDG_CURRENT_DESKTOP="GNOME")
-        to_fire(app)
-        check(until(lambda: len(heard("inhibit ")) == 2, 10),
-              "in the fire the service holds Kindrel's inhibit and the portal's: %s"
-              % heard("inhibit "))
-        to_dialog(app)
-        check(until(lambda: len(heard("uninhibit ")) == 2, 10),
-              "in the dialog both are given back: %s" % heard("uninhibit "))
-        taken = sorted(line.split()[1] for line in heard("inhibit "))
-        given = sorted(line.split()[1] for line in heard("uninhibit "))
-        check(taken == given, "each by its own cookie (%s, %s)" % (taken, given))
-        print("-- the service behind the portal heard: %s" % heard(""))
-        to_fire(app)
-        quit_quietly(app, "with the portal")
+
+        def requests():
+            return portal_requests(monitor)
+
+        def answered(n):
+            return len(requests()) == n and requests()[-1]["response"]
+        window = "x11:%x" % int(app.window)
+        for round, end in enumerate(("the dialog", "the end")):
+            to_fire(app)
+            check(until(lambda: answered(round + 1), 10),
+                  "the fire asked the portal once, and it answered")
+            request = requests()[round]
+            print("-- the portal in the fire: %s" % request)
+            asked = request["asked"] == [window, "8", "reason", "The fire is burning"]
+            check(asked, "for the window %s, the idle flag, with a reason%s"
+                  % (window, "" if asked else ": %s" % request["asked"]))
+            taken = (request["backend asked"] == ["", window, "8", "reason"] and
+                     request["backend answered"] == "method return" and request["response"] == ["0"])
+            check(taken, "the backend took it for that window and request, and the portal said so%s"
+                  % ("" if taken else ": %s" % request))
+            if end == "the dialog":
+                to_dialog(app)
+            else:
+                quit_quietly(app, "with the portal")
+            closed = until(lambda: requests()[round]["closed by the program"] and
+                           requests()[round]["backend closed"], 10)
+            check(closed, "%s closed its request, and the portal closed it in the backend%s"
+                  % (end, "" if closed else ": %s" % requests()[round]))
+        check(len(requests()) == 2, "two inhibits asked in two fires: %s"
+              % [r["handle"] for r in requests()])
     finally:
         desktop.end()
 
