@@ -2,11 +2,13 @@
 own saver reports it: xscreensaver with its one-minute timeout (by its X
 protocol with no bus at all, and through its systemd helper on a private
 system bus with a stand-in logind), mate-screensaver, xfce4-power-manager,
-GNOME's session manager, the portal with its GTK backend (watched on the
+GNOME's session manager, KDE's screen locker with its one-minute timeout,
+the portal with its GTK backend in front of KDE's locker (watched on the
 bus), and stand-ins for services that hang, answer late or die holding an
 inhibit, and a bus that goes. One case a run (argv[2]), so that the
 minute-long ones run side by side."""
 
+import glob
 import os
 import re
 import shutil
@@ -20,7 +22,7 @@ from kindrel_e2e import (Kindrel, Xvfb, check, dialog_shown, fail, program_folde
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The stand-ins need Debian's own python3, where python3-dbus is installed.
 PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
-XSCREENSAVER_TIMEOUT = 60  # its shortest
+SAVER_TIMEOUT = 60  # xscreensaver's shortest, and the KDE locker's
 QUIET = {"NO_AT_BRIDGE": "1", "GTK_A11Y": "none"}  # no accessibility bus for the daemons
 
 SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -151,12 +153,22 @@ def xscreensaver(desktop):
     check(until(lambda: "XScreenSaver" in saver_time(desktop), 15), "xscreensaver runs")
 
 
+def stays_off(start, state, on, what):
+    """The saver's state every 5 s for its timeout and more from start, never
+    on; the last said."""
+    while time.monotonic() - start < SAVER_TIMEOUT + 15:
+        time.sleep(5)
+        said = state()
+        check(not on(said), "not %s after %.0f s of fire: %s"
+              % (what, time.monotonic() - start, said))
+    return said
+
+
 def saver_time(desktop):
     return ask(desktop, "xscreensaver-command", "-time")
 
 
-def blanked(desktop):
-    said = saver_time(desktop)
+def blanked(said):
     return "blanked" in said and "non-blanked" not in said
 
 
@@ -189,15 +201,10 @@ def xscreensaver_fire(kindrel, helper):
         if helper:
             check(helper_heard(desktop, 'inhibited by "Kindrel"'),
                   "the helper took Kindrel's inhibit")
-        said = []
-        while time.monotonic() - start < XSCREENSAVER_TIMEOUT + 15:
-            time.sleep(5)
-            said.append(saver_time(desktop))
-            check(not blanked(desktop), "not blanked after %.0f s of fire: %s"
-                  % (time.monotonic() - start, said[-1]))
+        said = stays_off(start, lambda: saver_time(desktop), blanked, "blanked")
         told = desktop.log("xscreensaver.log").count("ClientMessage DEACTIVATE")
         print("-- xscreensaver%s in the fire: %s (DEACTIVATE heard %d times)"
-              % (" with its helper" if helper else ", no bus", said[-1], told))
+              % (" with its helper" if helper else ", no bus", said, told))
         quit_quietly(app, "after the fire")
         if helper:
             check(helper_heard(desktop, "uninhibited by \"Kindrel\""),
@@ -218,7 +225,7 @@ def xscreensaver_dialog(kindrel, helper):
         app = start_program(desktop, kindrel)
         to_fire(app)
         time.sleep(25)  # past the first renewal
-        check(not blanked(desktop), "not blanked in the fire: %s" % saver_time(desktop))
+        check(not blanked(saver_time(desktop)), "not blanked in the fire: %s" % saver_time(desktop))
         to_dialog(app)
         start = time.monotonic()
         if helper:
@@ -226,7 +233,7 @@ def xscreensaver_dialog(kindrel, helper):
                   "the dialog gave the helper its inhibit back")
         # Nothing moves in the dialog: blanked within the timeout of the last
         # word the fire gave it (at most 20 s before the dialog).
-        check(until(lambda: blanked(desktop), XSCREENSAVER_TIMEOUT + 15, 1),
+        check(until(lambda: blanked(saver_time(desktop)), SAVER_TIMEOUT + 15, 1),
               "blanked %.0f s into the setup dialog" % (time.monotonic() - start))
         print("-- xscreensaver%s in the dialog: %s" % (" with its helper" if helper else
                                                       ", no bus", saver_time(desktop)))
@@ -335,18 +342,25 @@ class BusMonitor:
                 return m
         return None
 
-    def pairs(self, interface):
-        """(cookies the inhibits were answered with, cookies given back)."""
+    def cookies(self, interface, sender):
+        """(cookies the inhibits of sender were answered with, cookies it gave
+        back)."""
         messages = self.messages()
         taken = []
         for m in messages:
-            if m.call(interface, "Inhibit"):
+            if m.call(interface, "Inhibit") and m.sender == sender:
                 answer = self.answer(m, messages)
                 if answer and answer.kind == "method return":
                     taken.append(answer.values[0] if answer.types[:1] == ["uint32"] else None)
         given = [m.values[0] if m.values else None for m in messages
-                 if m.call(interface, "UnInhibit")]
+                 if m.call(interface, "UnInhibit") and m.sender == sender]
         return taken, given
+
+    def pairs(self, interface):
+        """cookies() of the program, which asks as "Kindrel"."""
+        senders = [m.sender for m in self.messages()
+                   if m.call(interface, "Inhibit") and m.values[:1] == ["Kindrel"]]
+        return self.cookies(interface, senders[0]) if senders else ([], [])
 
 
 def iconified(kindrel):
@@ -388,6 +402,14 @@ def xfce(kindrel):
         desktop.bus("session")
         interface = "org.freedesktop.PowerManagement.Inhibit"
         monitor = BusMonitor(desktop, "type='method_call',interface='%s'" % interface)
+        # Xfce's own notifications first: xfce4-power-manager 4.20 waits at
+        # start for org.freedesktop.Notifications, which another desktop's
+        # service file (Plasma's) may take 25 s to refuse.
+        notifyd = glob.glob("/usr/lib/*/xfce4/notifyd/xfce4-notifyd")
+        check(notifyd, "xfce4-notifyd is installed")
+        desktop.start(notifyd[:1], "notifyd.log")
+        check(until(lambda: desktop.has_owner("org.freedesktop.Notifications"), 15),
+              "xfce4-notifyd owns org.freedesktop.Notifications")
         desktop.start(["xfce4-power-manager", "--no-daemon"], "xfpm.log")
         check(until(lambda: desktop.has_owner("org.freedesktop.PowerManagement"), 15),
               "xfce4-power-manager owns org.freedesktop.PowerManagement")
@@ -474,6 +496,70 @@ def gnome(kindrel):
         desktop.end()
 
 
+SCREENSAVER = "org.freedesktop.ScreenSaver"
+
+
+def ksmserver(desktop):
+    """KDE's session manager, whose screen locker owns org.freedesktop.ScreenSaver
+    and locks the screen after a minute without input."""
+    if not shutil.which("ksmserver"):
+        fail("ksmserver is not installed")
+    os.makedirs(os.path.join(desktop.folder, ".config"))
+    with open(os.path.join(desktop.folder, ".config", "kscreenlockerrc"), "w") as f:
+        f.write("[Daemon]\nAutolock=true\nTimeout=1\nLockGrace=0\n")
+    server = desktop.start(["ksmserver"], "ksmserver.log", QT_QPA_PLATFORM="xcb")
+    check(until(lambda: desktop.has_owner(SCREENSAVER), 15),
+          "ksmserver's screen locker owns %s" % SCREENSAVER)
+    return server
+
+
+def kde(kindrel, dialog):
+    """More than the locker's timeout of fire, and it has not locked; or some
+    fire, then the setup dialog, where it locks within its timeout. Either
+    way the inhibit is given back with its own cookie."""
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        monitor = BusMonitor(desktop, "type='method_call',interface='%s'" % SCREENSAVER)
+        server = ksmserver(desktop)
+
+        def state():
+            return ask(desktop, "dbus-send", "--session", "--print-reply=literal",
+                       "--dest=" + SCREENSAVER, "/org/freedesktop/ScreenSaver",
+                       SCREENSAVER + ".GetActive")
+
+        def locked(said):
+            return said.endswith("true")
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        start = time.monotonic()
+        check(until(lambda: monitor.pairs(SCREENSAVER)[0]),
+              "the locker answered the fire's inhibit with a cookie")
+        if dialog:
+            to_dialog(app)
+            start = time.monotonic()
+        else:
+            print("-- KDE's locker in the fire: GetActive %s"
+                  % stays_off(start, state, locked, "locked"))
+            quit_quietly(app, "after the fire")
+        until(lambda: monitor.pairs(SCREENSAVER)[1])
+        taken, given = monitor.pairs(SCREENSAVER)
+        check(len(taken) == 1 and taken == given,
+              "%s gave it back with its own cookie (answered %s, given back %s)"
+              % ("the dialog" if dialog else "the end", taken, given))
+        if dialog:
+            check(until(lambda: locked(state()), SAVER_TIMEOUT + 15, 1),
+                  "locked %.0f s into the setup dialog" % (time.monotonic() - start))
+            print("-- KDE's locker in the dialog: GetActive %s" % state())
+            # The lock holds the keyboard: the locker goes first.
+            server.terminate()
+            server.wait(10)
+            to_fire(app)
+            quit_quietly(app, "after the dialog")
+    finally:
+        desktop.end()
+
+
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_RULES = ["type='method_call',interface='org.freedesktop.%s'" % i for i in (
     "portal.Inhibit", "impl.portal.Inhibit", "portal.Request", "impl.portal.Request")] + [
@@ -496,6 +582,7 @@ def portal_requests(monitor):
         requests.append({
             "asked": asked.values[:4],
             "handle": handle,
+            "backend": backend[0].destination if backend else None,
             "backend asked": backend[0].values[1:5] if backend else None,
             "backend answered": backend_answer.kind if backend_answer else None,
             "response": [m.values[0] for m in on if m.kind == "signal" and m.member == "Response"],
@@ -508,40 +595,50 @@ def portal_requests(monitor):
 
 
 def portal(kindrel):
-    """Debian's own portal, with its GTK backend, watched on the bus: the
-    fire's idle inhibit goes through the portal to the backend and is
-    answered; the dialog and the end each close their own request, and the
-    portal closes it in the backend. (Behind the backend, gnome-session
-    refuses a program that is not sandboxed, which the portal names with an
-    empty application; the program asks the session itself.)"""
+    """Debian's own portal, with its GTK backend, which hands an idle inhibit
+    on to org.freedesktop.ScreenSaver, there KDE's locker, all watched on the
+    bus: the fire's inhibit goes through the portal to the backend and on to
+    the locker; the dialog and the end each close their own request, and the
+    backend gives the locker its inhibit back. (Where gnome-session runs, the
+    backend asks it instead, which refuses a program that is not sandboxed:
+    the portal names it with an empty application.)"""
     if not os.path.exists(PORTAL):
         fail("xdg-desktop-portal is not installed")
     desktop = Desktop()
     try:
         desktop.bus("session")
-        monitor = BusMonitor(desktop, *PORTAL_RULES)
+        monitor = BusMonitor(desktop, *PORTAL_RULES,
+                             "type='method_call',interface='%s'" % SCREENSAVER)
         desktop.start([PORTAL], "portal.log", XDG_CURRENT_DESKTOP="GNOME")
         check(until(lambda: desktop.has_owner("org.freedesktop.portal.Desktop"), 15),
               "xdg-desktop-portal owns org.freedesktop.portal.Desktop")
+        ksmserver(desktop)
         app = start_program(desktop, kindrel, XDG_CURRENT_DESKTOP="GNOME")
 
         def requests():
             return portal_requests(monitor)
 
+        def at_locker(request):
+            """The backend's inhibits at the locker: (answered, given back)."""
+            return monitor.cookies(SCREENSAVER, request["backend"])
+
         def answered(n):
-            return len(requests()) == n and requests()[-1]["response"]
+            return len(requests()) == n and requests()[-1]["response"] and \
+                len(at_locker(requests()[-1])[0]) == n
         window = "x11:%x" % int(app.window)
         for round, end in enumerate(("the dialog", "the end")):
             to_fire(app)
             check(until(lambda: answered(round + 1), 10),
-                  "the fire asked the portal once, and it answered")
+                  "the fire asked the portal once, and the locker took the backend's inhibit")
             request = requests()[round]
-            print("-- the portal in the fire: %s" % request)
+            print("-- the portal in the fire: %s; the backend's inhibits at the locker: %s"
+                  % (request, at_locker(request)))
             asked = request["asked"] == [window, "8", "reason", "The fire is burning"]
             check(asked, "for the window %s, the idle flag, with a reason%s"
                   % (window, "" if asked else ": %s" % request["asked"]))
             taken = (request["backend asked"] == ["", window, "8", "reason"] and
-                     request["backend answered"] == "method return" and request["response"] == ["0"])
+                     request["backend answered"] == "method return" and
+                     request["response"] == ["0"])
             check(taken, "the backend took it for that window and request, and the portal said so%s"
                   % ("" if taken else ": %s" % request))
             if end == "the dialog":
@@ -552,6 +649,10 @@ def portal(kindrel):
                            requests()[round]["backend closed"], 10)
             check(closed, "%s closed its request, and the portal closed it in the backend%s"
                   % (end, "" if closed else ": %s" % requests()[round]))
+            given = until(lambda: len(at_locker(request)[1]) == round + 1, 10)
+            check(given and at_locker(request)[0] == at_locker(request)[1],
+                  "the backend gave the locker its inhibit back with its cookie: %s"
+                  % (at_locker(request),))
         check(len(requests()) == 2, "two inhibits asked in two fires: %s"
               % [r["handle"] for r in requests()])
     finally:
@@ -698,6 +799,8 @@ CASES = {
     "iconified": iconified,
     "xfce": xfce,
     "gnome": gnome,
+    "kde_fire": lambda k: kde(k, False),
+    "kde_dialog": lambda k: kde(k, True),
     "portal": portal,
     "hang": lambda k: misbehaving(k, "hang"),
     "slow": late_answer,
