@@ -3,8 +3,7 @@ tests; each prints "ready" once it owns its name, then a line for each thing
 it is asked:
   logind        org.freedesktop.login1 on the system bus: the sleep inhibit
                 that xscreensaver's systemd helper needs to start
-  screensaver   org.freedesktop.ScreenSaver, which takes any inhibit, even one
-                that names no application (as the portal's GTK backend sends)
+  screensaver   org.freedesktop.ScreenSaver, which takes any inhibit
   hang          org.freedesktop.ScreenSaver, which never answers an Inhibit
   slow          org.freedesktop.ScreenSaver, which answers each Inhibit 2 s late
   die           org.freedesktop.ScreenSaver, which answers one Inhibit and
@@ -59,7 +58,7 @@ class Logind(dbus.service.Object):
 
 
 class ScreenSaver(dbus.service.Object):
-    """org.freedesktop.ScreenSaver that takes any inhibit, named or not."""
+    """org.freedesktop.ScreenSaver that takes any inhibit."""
 
     def __init__(self, bus, path, holders):
         super().__init__(bus, path)

@@ -2,10 +2,13 @@
 own saver reports it: xscreensaver with its one-minute timeout (by its X
 protocol with no bus at all, and through its systemd helper on a private
 system bus with a stand-in logind), mate-screensaver, xfce4-power-manager,
-GNOME's session manager, the portal, and stand-ins for services that hang,
-answer late or die holding an inhibit, and a bus that goes. One case a run
-(argv[2]), so that the minute-long ones run side by side."""
+GNOME's session manager, KDE's screen locker with its one-minute timeout,
+the portal with its GTK backend in front of KDE's locker (watched on the
+bus), and stand-ins for services that hang, answer late or die holding an
+inhibit, and a bus that goes. One case a run (argv[2]), so that the
+minute-long ones run side by side."""
 
+import glob
 import os
 import re
 import shutil
@@ -19,7 +22,7 @@ from kindrel_e2e import (Kindrel, Xvfb, check, dialog_shown, fail, program_folde
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The stand-ins need Debian's own python3, where python3-dbus is installed.
 PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
-XSCREENSAVER_TIMEOUT = 60  # its shortest
+SAVER_TIMEOUT = 60  # xscreensaver's shortest, and the KDE locker's
 QUIET = {"NO_AT_BRIDGE": "1", "GTK_A11Y": "none"}  # no accessibility bus for the daemons
 
 SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -150,12 +153,22 @@ def xscreensaver(desktop):
     check(until(lambda: "XScreenSaver" in saver_time(desktop), 15), "xscreensaver runs")
 
 
+def stays_off(start, state, on, what):
+    """The saver's state every 5 s for its timeout and more from start, never
+    on; the last said."""
+    while time.monotonic() - start < SAVER_TIMEOUT + 15:
+        time.sleep(5)
+        said = state()
+        check(not on(said), "not %s after %.0f s of fire: %s"
+              % (what, time.monotonic() - start, said))
+    return said
+
+
 def saver_time(desktop):
     return ask(desktop, "xscreensaver-command", "-time")
 
 
-def blanked(desktop):
-    said = saver_time(desktop)
+def blanked(said):
     return "blanked" in said and "non-blanked" not in said
 
 
@@ -188,15 +201,10 @@ def xscreensaver_fire(kindrel, helper):
         if helper:
             check(helper_heard(desktop, 'inhibited by "Kindrel"'),
                   "the helper took Kindrel's inhibit")
-        said = []
-        while time.monotonic() - start < XSCREENSAVER_TIMEOUT + 15:
-            time.sleep(5)
-            said.append(saver_time(desktop))
-            check(not blanked(desktop), "not blanked after %.0f s of fire: %s"
-                  % (time.monotonic() - start, said[-1]))
+        said = stays_off(start, lambda: saver_time(desktop), blanked, "blanked")
         told = desktop.log("xscreensaver.log").count("ClientMessage DEACTIVATE")
         print("-- xscreensaver%s in the fire: %s (DEACTIVATE heard %d times)"
-              % (" with its helper" if helper else ", no bus", said[-1], told))
+              % (" with its helper" if helper else ", no bus", said, told))
         quit_quietly(app, "after the fire")
         if helper:
             check(helper_heard(desktop, "uninhibited by \"Kindrel\""),
@@ -217,7 +225,7 @@ def xscreensaver_dialog(kindrel, helper):
         app = start_program(desktop, kindrel)
         to_fire(app)
         time.sleep(25)  # past the first renewal
-        check(not blanked(desktop), "not blanked in the fire: %s" % saver_time(desktop))
+        check(not blanked(saver_time(desktop)), "not blanked in the fire: %s" % saver_time(desktop))
         to_dialog(app)
         start = time.monotonic()
         if helper:
@@ -225,7 +233,7 @@ def xscreensaver_dialog(kindrel, helper):
                   "the dialog gave the helper its inhibit back")
         # Nothing moves in the dialog: blanked within the timeout of the last
         # word the fire gave it (at most 20 s before the dialog).
-        check(until(lambda: blanked(desktop), XSCREENSAVER_TIMEOUT + 15, 1),
+        check(until(lambda: blanked(saver_time(desktop)), SAVER_TIMEOUT + 15, 1),
               "blanked %.0f s into the setup dialog" % (time.monotonic() - start))
         print("-- xscreensaver%s in the dialog: %s" % (" with its helper" if helper else
                                                       ", no bus", saver_time(desktop)))
@@ -278,31 +286,81 @@ def mate(kindrel):
         desktop.end()
 
 
+class Message:
+    """One message as dbus-monitor prints it: its kind ("method call",
+    "method return", "signal", "error"), its header's fields and the plain
+    values of its body, in order (strings unquoted, dictionaries flattened)."""
+
+    VALUE = re.compile(r'^(?:variant\s+)?(string|object path|uint32|int32|boolean) "?(.*?)"?$')
+
+    def __init__(self, header):
+        self.kind = header.split(" time=")[0]
+        self.fields = dict(w.split("=", 1) for w in header.replace(";", "").split() if "=" in w)
+        self.values, self.types = [], []
+
+    def add(self, line):
+        m = self.VALUE.match(line.strip())
+        if m:
+            self.types.append(m.group(1))
+            self.values.append(m.group(2))
+
+    def __getattr__(self, name):
+        return self.__dict__["fields"].get(name)
+
+    def call(self, interface, member):
+        return self.kind == "method call" and (self.interface, self.member) == (interface, member)
+
+
 class BusMonitor:
-    """dbus-monitor on the session bus, for the inhibits of one interface:
-    each Inhibit's cookie as its answer gave it, and each UnInhibit's."""
+    """dbus-monitor on the session bus, for the messages of the rules given
+    and every answer and error, read back as Messages."""
 
-    def __init__(self, desktop, interface):
+    def __init__(self, desktop, *rules):
         self.out = os.path.join(desktop.folder, "monitor.log")
-        desktop.start(["dbus-monitor", "--session", "type='method_call',interface='%s'"
-                       % interface, "type='method_return'"], "monitor.log")
-        time.sleep(1)
+        desktop.start(["dbus-monitor", "--session"] + list(rules) +
+                      ["type='method_return'", "type='error'"], "monitor.log")
+        # Watching once it sees the bus's own answer to a question asked.
+        check(until(lambda: desktop.has_owner("org.freedesktop.DBus") and
+                    os.path.getsize(self.out) > 0, 10), "dbus-monitor watches the bus")
 
-    def pairs(self):
-        """(cookies the inhibits were answered with, cookies given back)."""
-        asked, taken, given = set(), [], []
+    def messages(self):
+        found = []
         with open(self.out) as f:
-            lines = f.read().splitlines()
-        for i, line in enumerate(lines):
-            words = dict(w.split("=", 1) for w in line.replace(";", "").split() if "=" in w)
-            after = lines[i + 1].split() if i + 1 < len(lines) else []
-            if line.startswith("method call") and words.get("member") == "Inhibit":
-                asked.add(words.get("serial"))
-            elif line.startswith("method call") and words.get("member") == "UnInhibit":
-                given.append(after[-1] if after else None)
-            elif line.startswith("method return") and words.get("reply_serial") in asked:
-                taken.append(after[-1] if after and after[0] == "uint32" else None)
+            for line in f:
+                if line[:1].isspace():
+                    if found:
+                        found[-1].add(line)
+                elif " time=" in line:
+                    found.append(Message(line))
+        return found
+
+    def answer(self, call, messages):
+        """The answer or error to call, or None."""
+        for m in messages:
+            if (m.kind in ("method return", "error") and m.reply_serial == call.serial and
+                    m.destination == call.sender):
+                return m
+        return None
+
+    def cookies(self, interface, sender):
+        """(cookies the inhibits of sender were answered with, cookies it gave
+        back)."""
+        messages = self.messages()
+        taken = []
+        for m in messages:
+            if m.call(interface, "Inhibit") and m.sender == sender:
+                answer = self.answer(m, messages)
+                if answer and answer.kind == "method return":
+                    taken.append(answer.values[0] if answer.types[:1] == ["uint32"] else None)
+        given = [m.values[0] if m.values else None for m in messages
+                 if m.call(interface, "UnInhibit") and m.sender == sender]
         return taken, given
+
+    def pairs(self, interface):
+        """cookies() of the program, which asks as "Kindrel"."""
+        senders = [m.sender for m in self.messages()
+                   if m.call(interface, "Inhibit") and m.values[:1] == ["Kindrel"]]
+        return self.cookies(interface, senders[0]) if senders else ([], [])
 
 
 def iconified(kindrel):
@@ -342,7 +400,16 @@ def xfce(kindrel):
     desktop = Desktop()
     try:
         desktop.bus("session")
-        monitor = BusMonitor(desktop, "org.freedesktop.PowerManagement.Inhibit")
+        interface = "org.freedesktop.PowerManagement.Inhibit"
+        monitor = BusMonitor(desktop, "type='method_call',interface='%s'" % interface)
+        # Xfce's own notifications first: xfce4-power-manager 4.20 waits at
+        # start for org.freedesktop.Notifications, which another desktop's
+        # service file (Plasma's) may take 25 s to refuse.
+        notifyd = glob.glob("/usr/lib/*/xfce4/notifyd/xfce4-notifyd")
+        check(notifyd, "xfce4-notifyd is installed")
+        desktop.start(notifyd[:1], "notifyd.log")
+        check(until(lambda: desktop.has_owner("org.freedesktop.Notifications"), 15),
+              "xfce4-notifyd owns org.freedesktop.Notifications")
         desktop.start(["xfce4-power-manager", "--no-daemon"], "xfpm.log")
         check(until(lambda: desktop.has_owner("org.freedesktop.PowerManagement"), 15),
               "xfce4-power-manager owns org.freedesktop.PowerManagement")
@@ -358,8 +425,8 @@ def xfce(kindrel):
         check(until(lambda: state().endswith("true")), "HasInhibit in the fire: %s" % state())
         print("-- xfce4-power-manager HasInhibit in the fire: %s" % state())
         to_dialog(app)
-        check(until(lambda: monitor.pairs()[1]), "the dialog gave the inhibit back")
-        taken, given = monitor.pairs()
+        check(until(lambda: monitor.pairs(interface)[1]), "the dialog gave the inhibit back")
+        taken, given = monitor.pairs(interface)
         check(len(taken) == 1 and taken == given,
               "given back with its own cookie (answered %s, given back %s)" % (taken, given))
         print("-- xfce4-power-manager HasInhibit in the dialog: %s" % state())
@@ -373,27 +440,36 @@ def xfce(kindrel):
 GNOME_SESSION = "/usr/libexec/gnome-session-binary"
 
 
-def gnome(kindrel):
+def gnome_session(desktop):
     """GNOME's own session manager, with a session of no components, on a
-    private system bus with the stand-in logind it asks."""
+    private system bus with the stand-in logind it asks. Without a systemd
+    user manager on the bus it runs the session itself: gnome-session 43 is
+    told so with --builtin, which 48 no longer knows (it stops at once on an
+    unknown option) and needs no more."""
     if not os.path.exists(GNOME_SESSION):
         fail("gnome-session is not installed")
+    desktop.bus("system")
+    desktop.standin("logind")
+    desktop.bus("session")
+    sessions = os.path.join(desktop.folder, "share", "gnome-session", "sessions")
+    os.makedirs(sessions)
+    os.makedirs(os.path.join(desktop.folder, "autostart"))
+    with open(os.path.join(sessions, "kindrel-test.session"), "w") as f:
+        f.write("[GNOME Session]\nName=Kindrel test\nRequiredComponents=\n")
+    builtin = ["--builtin"] if "--builtin" in ask(desktop, GNOME_SESSION, "--help") else []
+    desktop.start([GNOME_SESSION] + builtin + [
+        "--disable-acceleration-check", "--session=kindrel-test", "-a",
+        os.path.join(desktop.folder, "autostart")], "gnome-session.log",
+        XDG_DATA_DIRS=os.path.join(desktop.folder, "share") + ":/usr/share")
+    owned = until(lambda: desktop.has_owner("org.gnome.SessionManager"), 15)
+    check(owned, "gnome-session owns org.gnome.SessionManager%s"
+          % ("" if owned else ", its log: " + desktop.log("gnome-session.log")[-500:]))
+
+
+def gnome(kindrel):
     desktop = Desktop()
     try:
-        desktop.bus("system")
-        desktop.standin("logind")
-        desktop.bus("session")
-        sessions = os.path.join(desktop.folder, "share", "gnome-session", "sessions")
-        os.makedirs(sessions)
-        os.makedirs(os.path.join(desktop.folder, "autostart"))
-        with open(os.path.join(sessions, "kindrel-test.session"), "w") as f:
-            f.write("[GNOME Session]\nName=Kindrel test\nRequiredComponents=\n")
-        desktop.start([GNOME_SESSION, "--builtin", "--disable-acceleration-check",
-                       "--session=kindrel-test", "-a", os.path.join(desktop.folder, "autostart")],
-                      "gnome-session.log",
-                      XDG_DATA_DIRS=os.path.join(desktop.folder, "share") + ":/usr/share")
-        check(until(lambda: desktop.has_owner("org.gnome.SessionManager"), 15),
-              "gnome-session owns org.gnome.SessionManager")
+        gnome_session(desktop)
 
         def call(path, method, *args):
             interface = "org.gnome.SessionManager" + (".Inhibitor" if "Inhibitor" in path
@@ -420,41 +496,165 @@ def gnome(kindrel):
         desktop.end()
 
 
+SCREENSAVER = "org.freedesktop.ScreenSaver"
+
+
+def ksmserver(desktop):
+    """KDE's session manager, whose screen locker owns org.freedesktop.ScreenSaver
+    and locks the screen after a minute without input."""
+    if not shutil.which("ksmserver"):
+        fail("ksmserver is not installed")
+    os.makedirs(os.path.join(desktop.folder, ".config"))
+    with open(os.path.join(desktop.folder, ".config", "kscreenlockerrc"), "w") as f:
+        f.write("[Daemon]\nAutolock=true\nTimeout=1\nLockGrace=0\n")
+    server = desktop.start(["ksmserver"], "ksmserver.log", QT_QPA_PLATFORM="xcb")
+    check(until(lambda: desktop.has_owner(SCREENSAVER), 15),
+          "ksmserver's screen locker owns %s" % SCREENSAVER)
+    return server
+
+
+def kde(kindrel, dialog):
+    """More than the locker's timeout of fire, and it has not locked; or some
+    fire, then the setup dialog, where it locks within its timeout. Either
+    way the inhibit is given back with its own cookie."""
+    desktop = Desktop()
+    try:
+        desktop.bus("session")
+        monitor = BusMonitor(desktop, "type='method_call',interface='%s'" % SCREENSAVER)
+        server = ksmserver(desktop)
+
+        def state():
+            return ask(desktop, "dbus-send", "--session", "--print-reply=literal",
+                       "--dest=" + SCREENSAVER, "/org/freedesktop/ScreenSaver",
+                       SCREENSAVER + ".GetActive")
+
+        def locked(said):
+            return said.endswith("true")
+        app = start_program(desktop, kindrel)
+        to_fire(app)
+        start = time.monotonic()
+        check(until(lambda: monitor.pairs(SCREENSAVER)[0]),
+              "the locker answered the fire's inhibit with a cookie")
+        if dialog:
+            to_dialog(app)
+            start = time.monotonic()
+        else:
+            print("-- KDE's locker in the fire: GetActive %s"
+                  % stays_off(start, state, locked, "locked"))
+            quit_quietly(app, "after the fire")
+        until(lambda: monitor.pairs(SCREENSAVER)[1])
+        taken, given = monitor.pairs(SCREENSAVER)
+        check(len(taken) == 1 and taken == given,
+              "%s gave it back with its own cookie (answered %s, given back %s)"
+              % ("the dialog" if dialog else "the end", taken, given))
+        if dialog:
+            check(until(lambda: locked(state()), SAVER_TIMEOUT + 15, 1),
+                  "locked %.0f s into the setup dialog" % (time.monotonic() - start))
+            print("-- KDE's locker in the dialog: GetActive %s" % state())
+            # The lock holds the keyboard: the locker goes first.
+            server.terminate()
+            server.wait(10)
+            to_fire(app)
+            quit_quietly(app, "after the dialog")
+    finally:
+        desktop.end()
+
+
 PORTAL = "/usr/libexec/xdg-desktop-portal"
+PORTAL_RULES = ["type='method_call',interface='org.freedesktop.%s'" % i for i in (
+    "portal.Inhibit", "impl.portal.Inhibit", "portal.Request", "impl.portal.Request")] + [
+    "type='signal',interface='org.freedesktop.portal.Request'"]
+
+
+def portal_requests(monitor):
+    """Each inhibit asked of the portal, as the bus carried it: what was
+    asked, the request it was answered with, what the portal asked of its
+    backend for that request, the request's response, and who closed it."""
+    messages = monitor.messages()
+    requests = []
+    for asked in (m for m in messages if m.call("org.freedesktop.portal.Inhibit", "Inhibit")):
+        answer = monitor.answer(asked, messages)
+        handle = answer.values[0] if answer and answer.types[:1] == ["object path"] else None
+        on = [m for m in messages if m.path == handle]
+        backend = [m for m in messages if m.call("org.freedesktop.impl.portal.Inhibit", "Inhibit")
+                   and m.values[:1] == [handle]]
+        backend_answer = monitor.answer(backend[0], messages) if backend else None
+        requests.append({
+            "asked": asked.values[:4],
+            "handle": handle,
+            "backend": backend[0].destination if backend else None,
+            "backend asked": backend[0].values[1:5] if backend else None,
+            "backend answered": backend_answer.kind if backend_answer else None,
+            "response": [m.values[0] for m in on if m.kind == "signal" and m.member == "Response"],
+            "closed by the program": any(m.call("org.freedesktop.portal.Request", "Close") and
+                                         m.sender == asked.sender for m in on),
+            "backend closed": any(m.call("org.freedesktop.impl.portal.Request", "Close")
+                                  for m in on),
+        })
+    return requests
 
 
 def portal(kindrel):
-    """The portal, with its GTK backend, which hands an idle inhibit on to
-    org.freedesktop.ScreenSaver: there a stand-in (xscreensaver's helper
-    refuses the backend's call, which names no application), which
-    then holds the portal's inhibit beside Kindrel's own, each given back."""
+    """Debian's own portal, with its GTK backend, which hands an idle inhibit
+    on to org.freedesktop.ScreenSaver, there KDE's locker, all watched on the
+    bus: the fire's inhibit goes through the portal to the backend and on to
+    the locker; the dialog and the end each close their own request, and the
+    backend gives the locker its inhibit back. (Where gnome-session runs, the
+    backend asks it instead, which refuses a program that is not sandboxed:
+    the portal names it with an empty application.)"""
     if not os.path.exists(PORTAL):
         fail("xdg-desktop-portal is not installed")
     desktop = Desktop()
     try:
         desktop.bus("session")
-        desktop.standin("screensaver")
+        monitor = BusMonitor(desktop, *PORTAL_RULES,
+                             "type='method_call',interface='%s'" % SCREENSAVER)
         desktop.start([PORTAL], "portal.log", XDG_CURRENT_DESKTOP="GNOME")
         check(until(lambda: desktop.has_owner("org.freedesktop.portal.Desktop"), 15),
               "xdg-desktop-portal owns org.freedesktop.portal.Desktop")
-
-        def heard(what):
-            return [line for line in desktop.log("screensaver.log").splitlines()
-                    if line.startswith(what)]
+        ksmserver(desktop)
         app = start_program(desktop, kindrel, XDG_CURRENT_DESKTOP="GNOME")
-        to_fire(app)
-        check(until(lambda: len(heard("inhibit ")) == 2, 10),
-              "in the fire the service holds Kindrel's inhibit and the portal's: %s"
-              % heard("inhibit "))
-        to_dialog(app)
-        check(until(lambda: len(heard("uninhibit ")) == 2, 10),
-              "in the dialog both are given back: %s" % heard("uninhibit "))
-        taken = sorted(line.split()[1] for line in heard("inhibit "))
-        given = sorted(line.split()[1] for line in heard("uninhibit "))
-        check(taken == given, "each by its own cookie (%s, %s)" % (taken, given))
-        print("-- the service behind the portal heard: %s" % heard(""))
-        to_fire(app)
-        quit_quietly(app, "with the portal")
+
+        def requests():
+            return portal_requests(monitor)
+
+        def at_locker(request):
+            """The backend's inhibits at the locker: (answered, given back)."""
+            return monitor.cookies(SCREENSAVER, request["backend"])
+
+        def answered(n):
+            return len(requests()) == n and requests()[-1]["response"] and \
+                len(at_locker(requests()[-1])[0]) == n
+        window = "x11:%x" % int(app.window)
+        for round, end in enumerate(("the dialog", "the end")):
+            to_fire(app)
+            check(until(lambda: answered(round + 1), 10),
+                  "the fire asked the portal once, and the locker took the backend's inhibit")
+            request = requests()[round]
+            print("-- the portal in the fire: %s; the backend's inhibits at the locker: %s"
+                  % (request, at_locker(request)))
+            asked = request["asked"] == [window, "8", "reason", "The fire is burning"]
+            check(asked, "for the window %s, the idle flag, with a reason%s"
+                  % (window, "" if asked else ": %s" % request["asked"]))
+            taken = (request["backend asked"] == ["", window, "8", "reason"] and
+                     request["backend answered"] == "method return" and
+                     request["response"] == ["0"])
+            check(taken, "the backend took it for that window and request, and the portal said so%s"
+                  % ("" if taken else ": %s" % request))
+            if end == "the dialog":
+                to_dialog(app)
+            else:
+                quit_quietly(app, "with the portal")
+            closed = until(lambda: requests()[round]["closed by the program"] and
+                           requests()[round]["backend closed"], 10)
+            check(closed, "%s closed its request, and the portal closed it in the backend%s"
+                  % (end, "" if closed else ": %s" % requests()[round]))
+            given = until(lambda: len(at_locker(request)[1]) == round + 1, 10)
+            check(given and at_locker(request)[0] == at_locker(request)[1],
+                  "the backend gave the locker its inhibit back with its cookie: %s"
+                  % (at_locker(request),))
+        check(len(requests()) == 2, "two inhibits asked in two fires: %s"
+              % [r["handle"] for r in requests()])
     finally:
         desktop.end()
 
@@ -599,6 +799,8 @@ CASES = {
     "iconified": iconified,
     "xfce": xfce,
     "gnome": gnome,
+    "kde_fire": lambda k: kde(k, False),
+    "kde_dialog": lambda k: kde(k, True),
     "portal": portal,
     "hang": lambda k: misbehaving(k, "hang"),
     "slow": late_answer,
