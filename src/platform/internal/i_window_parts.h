@@ -41,6 +41,8 @@ void remember_place();                                       // where the user h
 void place_window(); // the window as chosen, full screen or at its place
 void toggle_full_screen();
 void refit_to_monitors(); // after the screen or its monitors changed
+void full_screen_moved(); // the manager moved or sized the window: looked at once it settles
+void check_full_screen(); // by the input hook: full screen made here if the manager's is amiss
 void forget_windowed();   // before a mode set, which gives the window the mode's size
 void check_window_manager();
 bool window_manager_present();
