@@ -3,7 +3,6 @@
 // thread of ours sleeps on the connection instead, handing each event to
 // the library's input handler as it comes. The dialogs sleep until it has.
 #include "i_input.h"
-#include "i_clock.h"
 #include "i_private.h"
 #include <X11/Xlib.h>
 #include <allegro.h>
@@ -24,7 +23,6 @@ enum { SAFETY_MS = 1000 };
 static int wake_pipe[2] = {-1, -1};
 static pthread_t input_thread;
 static std::atomic<bool> stopping{false};
-static std::atomic<long long> handle_at{0}; // when the handler runs without an event; 0: never
 
 // How many times the input thread has handed events to the library; the
 // dialogs wait for it to move.
@@ -50,20 +48,6 @@ static bool handle_waiting() {
     return true;
 }
 
-// The handler run when the time asked for has come (0 returned), else the
-// milliseconds to sleep until it, or the safety bound.
-static int handle_when_due() {
-    long long at = handle_at;
-    if (!at) return SAFETY_MS;
-    long long left = at - i_now_ms();
-    if (left > 0) return left < SAFETY_MS ? (int)left : SAFETY_MS;
-    handle_at.compare_exchange_strong(at, 0);
-    XLOCK();
-    if (_xwin.display) _xwin_handle_input();
-    XUNLOCK();
-    return 0;
-}
-
 static void *read_input(void *) {
     for (;;) {
         XLOCK();
@@ -74,10 +58,8 @@ static void *read_input(void *) {
             count_handled();
             continue;
         }
-        int ms = handle_when_due();
-        if (ms == 0) continue;
         struct pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-        poll(fds, fd >= 0 ? 2 : 1, ms);
+        poll(fds, fd >= 0 ? 2 : 1, SAFETY_MS);
         char drained[64];
         if (fds[0].revents & POLLIN)
             while (read(wake_pipe[0], drained, sizeof drained) > 0) {
@@ -93,16 +75,6 @@ void i_input_queued() {
         if (write(wake_pipe[1], &one, 1) < 0) {
             // full: the thread has a wake-up waiting already
         }
-    }
-}
-
-void i_input_handle_at(long long at_ms) {
-    long long was = handle_at;
-    while ((!was || at_ms < was) && !handle_at.compare_exchange_weak(was, at_ms)) {
-    }
-    char one = 1;
-    if (wake_pipe[1] >= 0 && write(wake_pipe[1], &one, 1) < 0) {
-        // full: the thread has a wake-up waiting already
     }
 }
 

@@ -21,10 +21,4 @@ void i_input_start();
 // By the window's code after its Xlib calls.
 void i_input_queued();
 
-// Platform only. The library's input handler is run at at_ms on i_now_ms's
-// clock, or soon after, even when no event has come; the earliest of the
-// times asked for holds. By the window's placement, to look again once the
-// window manager has settled.
-void i_input_handle_at(long long at_ms);
-
 #endif

@@ -115,7 +115,6 @@ static bool take_event(XEvent *e) {
         fit_picture();
         show_all();
         enter_pointer();
-        full_screen_moved();
         return true;
     case Expose:
         if (e->xexpose.count == 0) show_all();
@@ -186,5 +185,4 @@ void handle_input() {
         _xwin_private_handle_input();
     }
     keep_pointer();
-    check_full_screen();
 }

@@ -1,10 +1,8 @@
 // Where the window goes: full screen on one monitor (through the window
 // manager's _NET_WM_STATE_FULLSCREEN on a window placed there, or covering it,
-// by itself where the manager's full screen covers something else), else at
-// the place the user gave it, which holds through Alt+Enter and every mode
-// set; the first window is centred on the monitor.
-#include "i_clock.h"
-#include "i_input.h"
+// by itself on a monitor that is only part of an output), else at the place
+// the user gave it, which holds through Alt+Enter and every mode set; the
+// first window is centred on the monitor.
 #include "i_monitor.h"
 #include "i_window_parts.h"
 #include <X11/Xatom.h>
@@ -22,7 +20,6 @@ static struct {
     bool framed;             // the window manager's frame was asked for, for a window
     bool own_full_screen;    // full screen is placed here, not by the manager
     bool lifted;             // above the manager's panels, asked here
-    long long settle_at;     // when to look again at where the manager has full screen; 0: never
 } place;
 
 static bool window_manager_runs(Display *d) {
@@ -95,6 +92,12 @@ static bool pointer_at(Display *d, int *x, int *y) {
     return XQueryPointer(d, DefaultRootWindow(d), &root, &child, x, y, &wx, &wy, &mask);
 }
 
+// Managers disagree about a monitor that is only part of an output (icewm 3.7
+// covers the whole output): full screen there is placed here.
+static void choose_full_screen(Display *d, IRect m) {
+    place.own_full_screen = place.has_wm > 0 && i_part_of_output(d, m);
+}
+
 // The monitor the window was last on, as the monitors are now; at first the
 // one with the pointer.
 static IRect current_monitor(Display *d) {
@@ -107,6 +110,7 @@ static IRect current_monitor(Display *d) {
         at = i_monitor_at(monitors, n, x, y);
     place.monitor = monitors[at];
     place.on_monitor = true;
+    choose_full_screen(d, place.monitor);
     return place.monitor;
 }
 
@@ -140,7 +144,8 @@ void place_before_map(Display *d, int cells_w, int cells_h) {
     // (fluxbox) would move a statically placed one up by its title bar.
     set_size_hints(d, frame, cells_w, cells_h,
                    place.full_screen ? NorthWestGravity : StaticGravity);
-    set_state_before_map(d, frame, place.full_screen);
+    set_state_before_map(d, frame, place.full_screen, place.own_full_screen);
+    place.lifted = place.full_screen && place.own_full_screen;
     int number = i_xinerama_number(d, m);
     if (place.full_screen && number >= 0) {
         long monitors[4] = {number, number, number, number};
@@ -176,15 +181,14 @@ static void ask_full_screen_monitor(Display *d, IRect m) {
 // _NET_WM_STATE_ABOVE, and the older layer hint for managers whose panels sit
 // above that (icewm).
 static void lift(Display *d, bool lifted) {
-    enum { NORMAL_LAYER = 4, ABOVE_PANELS_LAYER = 10 };
     long above = (long)XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
     ask_window_manager(d, "_NET_WM_STATE", lifted ? 1 : 0, above, 0, 1, 0);
     ask_window_manager(d, "_WIN_LAYER", lifted ? ABOVE_PANELS_LAYER : NORMAL_LAYER, 0, 0, 0, 0);
     place.lifted = lifted;
 }
 
-// Full screen made here, where the manager's covers another rectangle: the
-// window out of the manager's full screen, without a frame, over monitor m.
+// Full screen made here: the window out of the manager's full screen, without
+// a frame, over monitor m.
 static void cover_monitor(Display *d, IRect m) {
     AdoptedWindow &aw = adopted_window;
     set_framed(d, aw.frame, false);
@@ -217,7 +221,9 @@ static void put_window() {
     }
     if (place.has_wm) {
         // The window manager makes it full screen on the monitor it is on.
-        if (place.lifted) lift(d, false);
+        // A lift left on under the manager's full screen is harmless, and
+        // taken off it would drop the window below icewm's panel.
+        if (!place.full_screen && place.lifted) lift(d, false);
         if (!place.full_screen && !place.framed) {
             set_framed(d, aw.frame, true);
             place.framed = true;
@@ -274,11 +280,9 @@ void refit_to_monitors() {
     pointer_at(d, &px, &py);
     IRect now;
     if (place.full_screen) {
-        IRect m = monitors[i_monitor_after(monitors, n, place.monitor, px, py)];
-        // On another monitor, the manager's full screen is tried again.
-        if (!(m == place.monitor)) place.own_full_screen = false;
-        place.monitor = m;
+        place.monitor = monitors[i_monitor_after(monitors, n, place.monitor, px, py)];
         place.on_monitor = true;
+        choose_full_screen(d, place.monitor);
         if (place.has_wm && !place.own_full_screen && frame_on_screen(d, &now) &&
             !(now == place.monitor)) {
             move_full_screen(d, place.monitor);
@@ -293,58 +297,6 @@ void refit_to_monitors() {
         place.y = r.y;
         place.monitor = monitors[i_monitor_at(monitors, n, px, py)];
     }
-    put_window();
-}
-
-void full_screen_moved() {
-    enum { SETTLE_MS = 60 };
-    if (place.has_wm <= 0 || !place.full_screen || place.own_full_screen) return;
-    place.settle_at = i_now_ms() + SETTLE_MS;
-    i_input_handle_at(place.settle_at);
-}
-
-// Whether the manager has the window in its full screen now.
-static bool in_manager_full_screen(Display *d, Window w) {
-    Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False), type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = NULL;
-    bool found = false;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        data && format == 32)
-        for (unsigned long i = 0; i < count; i++)
-            found = found || ((Atom *)data)[i] == fullscreen;
-    if (data) XFree(data);
-    return found;
-}
-
-// Once the manager has settled, its full screen on a rectangle that is no
-// monitor (icewm's whole screen for one monitor of several gone, fluxbox's
-// monitor as it was before a change it was not told of) is taken over here,
-// until full screen goes to another monitor. On another monitor, the user
-// moved it there.
-void check_full_screen() {
-    if (!place.settle_at) return;
-    if (i_now_ms() < place.settle_at) {
-        i_input_handle_at(place.settle_at); // moved again since it was asked for
-        return;
-    }
-    place.settle_at = 0;
-    Display *d = _xwin.display;
-    IRect now;
-    if (!adopted_window.adopted || !place.shown || !place.full_screen || place.own_full_screen ||
-        !frame_on_screen(d, &now) || now == place.monitor ||
-        !in_manager_full_screen(d, adopted_window.frame))
-        return;
-    IRect monitors[MAX_MONITORS];
-    int n = i_list_monitors(d, monitors, MAX_MONITORS);
-    for (int i = 0; i < n; i++)
-        if (monitors[i] == now) {
-            place.monitor = now;
-            return;
-        }
-    place.own_full_screen = true;
     put_window();
 }
 

@@ -28,19 +28,31 @@ NARROW_MODE = [["--newmode", "narrow", "0", "1920", "0", "0", "0", "1080", "0", 
                ["--addmode", "screen", "narrow"]]
 NARROWED = [["--output", "screen", "--mode", "narrow", "--fb", "1920x1080"]]
 
-# what, full screen, the xrandr commands of the change, where the window goes
+# what, full screen, the xrandr commands before the start and of the change,
+# where the window goes
 CASES = [
-    ("the right monitor removed", True, [["--delmonitor", "R"]], LEFT),
-    ("the screen narrowed to the left monitor", True, NARROWED, LEFT),
+    ("the right monitor removed", True, [], [["--delmonitor", "R"]], LEFT),
+    ("the screen narrowed to the left monitor", True, [], NARROWED, LEFT),
     # a monitor is not changed in place: a smaller one comes, then R goes
-    ("the right monitor made smaller", True,
+    ("the right monitor made smaller", True, [],
      [["--setmonitor", "S", "1280/338x1024/270+1920+0", "none"], ["--delmonitor", "R"]],
      (1920, 0, 1280, 1024)),
-    ("a window left off the narrowed screen", False, NARROWED, (480, 180, 960, 720)),
+    ("a window left off the narrowed screen", False, [], NARROWED, (480, 180, 960, 720)),
 ]
 
 
-def settled(x, window, where):
+def placed(at, where, full_screen):
+    """Full screen is at where; a window is back when it is wholly on the
+    monitor it is centred on at where, at its size: a manager may bring it
+    back itself, elsewhere on that monitor (icewm 3.7, at its right edge)."""
+    if full_screen:
+        return at == where
+    m = LEFT if where[0] < LEFT[2] else RIGHT
+    return at[2:] == where[2:] and m[0] <= at[0] and at[0] + at[2] <= m[0] + m[2] and \
+        m[1] <= at[1] and at[1] + at[3] <= m[1] + m[3]
+
+
+def settled(x, window, where, full_screen):
     """The seconds from now to the window's last move onto where, once it
     has stayed there half a second and a second has gone by (a manager that
     moves it away again late is seen), or None when it is elsewhere at the
@@ -50,7 +62,7 @@ def settled(x, window, where):
     while time.time() - start < 3:
         at = geometry(x, window)
         now = time.time() - start
-        if at != where:
+        if not placed(at, where, full_screen):
             arrived = None
         elif arrived is None:
             arrived = now
@@ -75,13 +87,16 @@ def uncovered(app, where):
         for px in range(0, ww, 8) if not (bx <= px < bx + bw and by <= py < by + bh))
 
 
-def one_change(kindrel, manager, what, full_screen, change, where):
+def xrandr(x, commands):
+    for args in commands:
+        subprocess.run(["xrandr"] + args, env=x.env, check=True, capture_output=True, timeout=30)
+
+
+def one_change(kindrel, manager, what, full_screen, before, change, where):
     label = "%s, %s" % (manager, what)
     with Xvfb("3840x1080x24") as x:
         two_monitors(x, LEFT, RIGHT)
-        for args in NARROW_MODE:
-            subprocess.run(["xrandr"] + args, env=x.env, check=True, capture_output=True,
-                           timeout=30)
+        xrandr(x, NARROW_MODE + before)
         with Manager(x, manager):
             xdotool(x, "mousemove", RIGHT[0] + 700, RIGHT[1] + 500)
             app = start(x, program_folder(kindrel))
@@ -93,13 +108,12 @@ def one_change(kindrel, manager, what, full_screen, change, where):
                     alt_enter(app)
                 check(until(lambda: geometry(x, app.window) == first, 5),
                       "%s: the fire is at %s before the change" % (label, first))
-                for args in change:
-                    subprocess.run(["xrandr"] + args, env=x.env, check=True,
-                                   capture_output=True, timeout=30)
-                took = settled(x, app.window, where)
+                xrandr(x, change)
+                took = settled(x, app.window, where, full_screen)
+                goal = ("at %s" if full_screen else "on the monitor of %s, at its size") % (where,)
                 check(took is not None and took <= 0.5,
-                      "%s: the window is at %s within half a second, and stays (it is at %s, "
-                      "there from %s)" % (label, where, geometry(x, app.window),
+                      "%s: the window is %s within half a second, and stays (it is at %s, "
+                      "there from %s)" % (label, goal, geometry(x, app.window),
                                           "never" if took is None else "%.0f ms" % (took * 1000)))
                 print("took: %s: %.0f ms" % (label, took * 1000))
                 if full_screen:
