@@ -127,6 +127,26 @@ int i_xinerama_number(Display *d, IRect r) {
     return -1;
 }
 
+bool i_part_of_output(Display *d, IRect m) {
+    int event, error, major, minor;
+    if (!XRRQueryExtension(d, &event, &error) || !XRRQueryVersion(d, &major, &minor) ||
+        major * 100 + minor < 103)
+        return false;
+    XRRScreenResources *res = XRRGetScreenResourcesCurrent(d, DefaultRootWindow(d));
+    if (!res) return false;
+    bool part = false;
+    for (int i = 0; i < res->ncrtc && !part; i++) {
+        XRRCrtcInfo *c = XRRGetCrtcInfo(d, res, res->crtcs[i]);
+        if (!c) continue;
+        IRect r = {c->x, c->y, (int)c->width, (int)c->height};
+        part = c->mode != None && !(r == m) && m.x >= r.x && m.y >= r.y && m.x + m.w <= r.x + r.w &&
+               m.y + m.h <= r.y + r.h;
+        XRRFreeCrtcInfo(c);
+    }
+    XRRFreeScreenResources(res);
+    return part;
+}
+
 static int randr_events = -1; // RandR's first event number, once watched
 
 // A monitor set or deleted (xrandr --setmonitor) sends no RandR event, only

@@ -1,7 +1,8 @@
 // Where the window goes: full screen on one monitor (through the window
-// manager's _NET_WM_STATE_FULLSCREEN on a window placed there, or covering it),
-// else at the place the user gave it, which holds through Alt+Enter and every
-// mode set; the first window is centred on the monitor.
+// manager's _NET_WM_STATE_FULLSCREEN on a window placed there, or covering it,
+// by itself on a monitor that is only part of an output), else at the place
+// the user gave it, which holds through Alt+Enter and every mode set; the
+// first window is centred on the monitor.
 #include "i_monitor.h"
 #include "i_window_parts.h"
 #include <X11/Xatom.h>
@@ -17,6 +18,8 @@ static struct {
     bool on_monitor;         // the monitor below is known
     IRect monitor;           // the monitor the window is on
     bool framed;             // the window manager's frame was asked for, for a window
+    bool own_full_screen;    // full screen is placed here, not by the manager
+    bool lifted;             // above the manager's panels, asked here
 } place;
 
 static bool window_manager_runs(Display *d) {
@@ -89,6 +92,12 @@ static bool pointer_at(Display *d, int *x, int *y) {
     return XQueryPointer(d, DefaultRootWindow(d), &root, &child, x, y, &wx, &wy, &mask);
 }
 
+// Managers disagree about a monitor that is only part of an output (icewm 3.7
+// covers the whole output): full screen there is placed here.
+static void choose_full_screen(Display *d, IRect m) {
+    place.own_full_screen = place.has_wm > 0 && i_part_of_output(d, m);
+}
+
 // The monitor the window was last on, as the monitors are now; at first the
 // one with the pointer.
 static IRect current_monitor(Display *d) {
@@ -101,6 +110,7 @@ static IRect current_monitor(Display *d) {
         at = i_monitor_at(monitors, n, x, y);
     place.monitor = monitors[at];
     place.on_monitor = true;
+    choose_full_screen(d, place.monitor);
     return place.monitor;
 }
 
@@ -134,7 +144,8 @@ void place_before_map(Display *d, int cells_w, int cells_h) {
     // (fluxbox) would move a statically placed one up by its title bar.
     set_size_hints(d, frame, cells_w, cells_h,
                    place.full_screen ? NorthWestGravity : StaticGravity);
-    set_state_before_map(d, frame, place.full_screen);
+    set_state_before_map(d, frame, place.full_screen, place.own_full_screen);
+    place.lifted = place.full_screen && place.own_full_screen;
     int number = i_xinerama_number(d, m);
     if (place.full_screen && number >= 0) {
         long monitors[4] = {number, number, number, number};
@@ -166,6 +177,29 @@ static void ask_full_screen_monitor(Display *d, IRect m) {
         ask_window_manager(d, "_NET_WM_FULLSCREEN_MONITORS", number, number, number, number, 1);
 }
 
+// Above the manager's panels, as full screen is, or back among the windows:
+// _NET_WM_STATE_ABOVE, and the older layer hint for managers whose panels sit
+// above that (icewm).
+static void lift(Display *d, bool lifted) {
+    long above = (long)XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+    ask_window_manager(d, "_NET_WM_STATE", lifted ? 1 : 0, above, 0, 1, 0);
+    ask_window_manager(d, "_WIN_LAYER", lifted ? ABOVE_PANELS_LAYER : NORMAL_LAYER, 0, 0, 0, 0);
+    place.lifted = lifted;
+}
+
+// Full screen made here: the window out of the manager's full screen, without
+// a frame, over monitor m.
+static void cover_monitor(Display *d, IRect m) {
+    AdoptedWindow &aw = adopted_window;
+    set_framed(d, aw.frame, false);
+    place.framed = false;
+    long fullscreen = (long)XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    ask_window_manager(d, "_NET_WM_STATE", 0, fullscreen, 0, 1, 0);
+    lift(d, true);
+    XMoveResizeWindow(d, aw.frame, m.x, m.y, m.w, m.h);
+    XRaiseWindow(d, aw.frame);
+}
+
 // Under a window manager the size arrives with the ConfigureNotify that
 // follows.
 static void put_window() {
@@ -181,8 +215,15 @@ static void put_window() {
         place.asked_w = ww;
         place.asked_h = wh;
     }
+    if (place.has_wm && place.full_screen && place.own_full_screen) {
+        cover_monitor(d, m);
+        return;
+    }
     if (place.has_wm) {
         // The window manager makes it full screen on the monitor it is on.
+        // A lift left on under the manager's full screen is harmless, and
+        // taken off it would drop the window below icewm's panel.
+        if (!place.full_screen && place.lifted) lift(d, false);
         if (!place.full_screen && !place.framed) {
             set_framed(d, aw.frame, true);
             place.framed = true;
@@ -241,7 +282,9 @@ void refit_to_monitors() {
     if (place.full_screen) {
         place.monitor = monitors[i_monitor_after(monitors, n, place.monitor, px, py)];
         place.on_monitor = true;
-        if (place.has_wm && frame_on_screen(d, &now) && !(now == place.monitor)) {
+        choose_full_screen(d, place.monitor);
+        if (place.has_wm && !place.own_full_screen && frame_on_screen(d, &now) &&
+            !(now == place.monitor)) {
             move_full_screen(d, place.monitor);
             return;
         }

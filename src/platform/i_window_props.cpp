@@ -64,14 +64,24 @@ void set_bypass_compositor(bool full_screen) {
 // Before the first map the window's _NET_WM_STATE is the client's to set: a
 // window manager maps a window with full screen in it full screen at once.
 // Some (fluxbox) frame it first all the same, unless it asks for no frame.
-void set_state_before_map(Display *d, Window frame, bool full_screen) {
+// Full screen made by the program is above the manager's panels instead.
+void set_state_before_map(Display *d, Window frame, bool full_screen, bool own) {
     Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    Atom layer = XInternAtom(d, "_WIN_LAYER", False);
     if (full_screen) {
-        Atom list[1] = {XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False)};
+        Atom list[1] = {
+            XInternAtom(d, own ? "_NET_WM_STATE_ABOVE" : "_NET_WM_STATE_FULLSCREEN", False)};
         XChangeProperty(d, frame, state, XA_ATOM, 32, PropModeReplace, (const unsigned char *)list,
                         1);
     } else {
         XDeleteProperty(d, frame, state);
+    }
+    if (full_screen && own) {
+        long above_panels = ABOVE_PANELS_LAYER;
+        XChangeProperty(d, frame, layer, XA_CARDINAL, 32, PropModeReplace,
+                        (const unsigned char *)&above_panels, 1);
+    } else {
+        XDeleteProperty(d, frame, layer);
     }
     set_framed(d, frame, !full_screen);
 }

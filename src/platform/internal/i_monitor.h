@@ -56,6 +56,10 @@ bool i_monitors_changed(union _XEvent *e);
 // count, at least 1.
 int i_list_monitors(_XDisplay *d, IRect *monitors, int max);
 
+// Whether r is a part of one output's picture, not all of it: a monitor
+// that `xrandr --setmonitor` made of part of an output.
+bool i_part_of_output(_XDisplay *d, IRect r);
+
 // The number of the Xinerama screen that is r, as a window manager numbers
 // monitors for full screen; -1 when none is.
 int i_xinerama_number(_XDisplay *d, IRect r);

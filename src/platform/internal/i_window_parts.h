@@ -53,8 +53,9 @@ void handle_input();     // the library's input hook
 // i_window_props.cpp: what the window manager reads of the window.
 void set_window_properties(Display *d, Window frame); // names, process, protocols
 void set_bypass_compositor(bool full_screen);
-void set_state_before_map(Display *d, Window frame, bool full_screen);
+void set_state_before_map(Display *d, Window frame, bool full_screen, bool own);
 void set_framed(Display *d, Window frame, bool framed); // the window manager's frame, or none
 bool answer_ping(XEvent *e);                            // true for a _NET_WM_PING, answered
+enum { NORMAL_LAYER = 4, ABOVE_PANELS_LAYER = 10 };     // the layers of _WIN_LAYER
 
 #endif
