@@ -56,10 +56,11 @@ TEST(Pixels, EveryValueAsTheScreenShowsIt) {
             << "colour " << c;
 }
 
-// Every width up to several groups of 64 (the wide lookup's, where the
-// processor has it, with the plain one before and after), from every start
-// within a line of the output, leaves the words before and after the row as
-// they were; every byte of the pixels differs from colour to colour.
+// Every width up to several of the wide lookup's groups of 64, from every
+// start within a line of the output, leaves the words before and after the
+// row as they were (the wide one's last cells go under masks); every byte of
+// the pixels differs from colour to colour. Both lookups, where the
+// processor has the wide one.
 TEST(Pixels, RowAtEveryWidthAndStart) {
     IPixelTable table;
     for (int c = 0; c < PAL_SIZE; c++)
@@ -70,17 +71,22 @@ TEST(Pixels, RowAtEveryWidthAndStart) {
         in[i] = (uint8_t)(i * 37 + 11);
     const uint32_t untouched = 0xdeadbeef;
     alignas(64) uint32_t out[300];
-    for (int start = 0; start < 16; start++)
-        for (int w = 0; w <= 280; w++) {
-            std::fill(std::begin(out), std::end(out), untouched);
-            i_look_up_row(in.data() + 3, out + start, w, table);
-            i_rows_looked_up();
-            for (int x = 0; x < 300; x++) {
-                bool inside = x >= start && x < start + w;
-                uint32_t wanted = inside ? table.pixel[in[3 + x - start]] : untouched;
-                ASSERT_EQ(out[x], wanted) << "start " << start << ", width " << w << ", x " << x;
+    for (bool wide : {false, true}) {
+        if (i_pixels_go_wide(wide) != wide) continue;
+        for (int start = 0; start < 16; start++)
+            for (int w = 0; w <= 280; w++) {
+                std::fill(std::begin(out), std::end(out), untouched);
+                i_look_up_row(in.data() + 3, out + start, w, table);
+                i_rows_looked_up();
+                for (int x = 0; x < 300; x++) {
+                    bool inside = x >= start && x < start + w;
+                    uint32_t wanted = inside ? table.pixel[in[3 + x - start]] : untouched;
+                    ASSERT_EQ(out[x], wanted) << (wide ? "wide" : "narrow") << ", start " << start
+                                              << ", width " << w << ", x " << x;
+                }
             }
-        }
+    }
+    i_pixels_go_wide(true);
 }
 
 } // namespace

@@ -33,24 +33,30 @@ void i_pixel_bytes(IPixelTable &table) {
             table.byte[k][c] = (uint8_t)(table.pixel[c] >> 8 * k);
 }
 
-static bool wide_lookup() {
+static bool can_go_wide() {
 #ifdef __x86_64__
-    static const bool wide =
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    return wide;
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 #else
     return false;
 #endif
+}
+
+static bool wide_lookup = can_go_wide();
+
+bool i_pixels_go_wide(bool wide) {
+    wide_lookup = wide && can_go_wide();
+    return wide_lookup;
 }
 
 void i_look_up_row(const uint8_t *in, uint32_t *out, int w, const IPixelTable &t) {
     ASSERT(w <= 0 || (in && out));
     const uint32_t *table = t.pixel;
     int x = 0;
-    if (wide_lookup() && w >= 64 + 15) {
-        for (; (uintptr_t)(out + x) & 63; x++)
+    if (wide_lookup) {
+        for (; x < w && ((uintptr_t)(out + x) & 63); x++)
             out[x] = table[in[x]];
-        x += i_look_up_wide(in + x, out + x, w - x, t);
+        i_look_up_wide(in + x, out + x, w - x, t);
+        return;
     }
 #ifdef __SSE2__
     for (; x < w && ((uintptr_t)(out + x) & 15); x++)

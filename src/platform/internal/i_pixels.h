@@ -25,9 +25,13 @@ void i_pixel_bytes(IPixelTable &table);
 // out[x] = table.pixel[in[x]] for the w cells of a row.
 void i_look_up_row(const uint8_t *in, uint32_t *out, int w, const IPixelTable &table);
 
-// The same for the cells of whole groups of 64 from the start, on a machine
-// with AVX-512 VBMI, out aligned to 64 bytes; the count of cells done.
-int i_look_up_wide(const uint8_t *in, uint32_t *out, int w, const IPixelTable &table);
+// The same 64 cells at a time, on a machine with AVX-512 VBMI alone, out
+// aligned to 64 bytes.
+void i_look_up_wide(const uint8_t *in, uint32_t *out, int w, const IPixelTable &table);
+
+// The wide lookup on or off (on by default where the processor has it, so
+// that the tests can run both); whether it is now on.
+bool i_pixels_go_wide(bool wide);
 
 // After rows looked up into memory that another process reads: they are
 // there before anything this thread writes next (a request to the X server).
