@@ -45,14 +45,19 @@ void i_look_up_wide(const uint8_t *in, uint32_t *out, int w, const IPixelTable &
         for (int j = 0; j < 4; j++)
             _mm512_stream_si512((__m512i *)(out + x + 16 * j), words[j]);
     }
-    // The last cells, fewer than 64, read and written under masks: nothing
-    // past the row is touched.
+    // The last cells, fewer than 64, read under a mask; their whole lines go
+    // past the cache like the others, and only the last part line is written
+    // under a mask (a plain store, which must first own the line that the X
+    // server holds), so that nothing past the row is touched.
     int left = w - x;
     if (left <= 0) return;
     __mmask64 cells = ~0ull >> (64 - left);
     look_up_64(_mm512_maskz_permutexvar_epi8(~0ull, order, _mm512_maskz_loadu_epi8(cells, in + x)),
                t, words);
-    for (int j = 0; j < 4; j++)
+    int j = 0;
+    for (; 16 * (j + 1) <= left; j++)
+        _mm512_stream_si512((__m512i *)(out + x + 16 * j), words[j]);
+    if (16 * j < left)
         _mm512_mask_storeu_epi32(out + x + 16 * j, (__mmask16)(cells >> 16 * j), words[j]);
 }
 #else
