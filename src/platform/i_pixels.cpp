@@ -33,8 +33,11 @@ void i_pixel_bytes(IPixelTable &table) {
             table.byte[k][c] = (uint8_t)(table.pixel[c] >> 8 * k);
 }
 
+// Asked while the program's statics are made, so the processor's features
+// are read first.
 static bool can_go_wide() {
 #ifdef __x86_64__
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 #else
     return false;
