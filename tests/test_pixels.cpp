@@ -33,12 +33,12 @@ TEST(Pixels, TableInTheVisualsMasks) {
     };
     // clang-format on
     for (const Case &c : cases) {
-        uint32_t table[PAL_SIZE];
+        IPixelTable table;
         i_pixel_table(palette, c.masks, table);
-        EXPECT_EQ(table[0], 0u) << c.visual;
-        EXPECT_EQ(table[1], c.colour1) << c.visual;
-        EXPECT_EQ(table[2], c.colour2) << c.visual;
-        EXPECT_EQ(table[3], c.colour3) << c.visual;
+        EXPECT_EQ(table.pixel[0], 0u) << c.visual;
+        EXPECT_EQ(table.pixel[1], c.colour1) << c.visual;
+        EXPECT_EQ(table.pixel[2], c.colour2) << c.visual;
+        EXPECT_EQ(table.pixel[3], c.colour3) << c.visual;
     }
 }
 
@@ -48,36 +48,45 @@ TEST(Pixels, EveryValueAsTheScreenShowsIt) {
         palette[c] = {(unsigned char)(c & 63), (unsigned char)(63 - (c & 63)),
                       (unsigned char)((c >> 2) & 63), 0};
     const unsigned long masks[3] = {0xff0000, 0x00ff00, 0x0000ff};
-    uint32_t table[PAL_SIZE];
+    IPixelTable table;
     i_pixel_table(palette, masks, table);
     for (int c = 0; c < PAL_SIZE; c++)
-        EXPECT_EQ(table[c], (uint32_t)(screen8(c & 63) << 16 | screen8(63 - (c & 63)) << 8 |
-                                       screen8((c >> 2) & 63)))
+        EXPECT_EQ(table.pixel[c], (uint32_t)(screen8(c & 63) << 16 | screen8(63 - (c & 63)) << 8 |
+                                             screen8((c >> 2) & 63)))
             << "colour " << c;
 }
 
-// Every width up to a few lines, from every start within a line of the
-// output, leaves the words before and after the row as they were.
+// Every width up to several of the wide lookup's groups of 64, from every
+// start within a line of the output, leaves the words before and after the
+// row as they were (the wide one's last cells go under masks); every byte of
+// the pixels differs from colour to colour. Both lookups, where the
+// processor has the wide one.
 TEST(Pixels, RowAtEveryWidthAndStart) {
-    uint32_t table[PAL_SIZE];
+    IPixelTable table;
     for (int c = 0; c < PAL_SIZE; c++)
-        table[c] = 0x01000000u * (uint32_t)c + 0x10203u * (uint32_t)(255 - c);
-    std::vector<uint8_t> in(80);
+        table.pixel[c] = 0x01000000u * (uint32_t)c + 0x10203u * (uint32_t)(255 - c);
+    i_pixel_bytes(table);
+    std::vector<uint8_t> in(300);
     for (size_t i = 0; i < in.size(); i++)
         in[i] = (uint8_t)(i * 37 + 11);
     const uint32_t untouched = 0xdeadbeef;
-    alignas(64) uint32_t out[96];
-    for (int start = 0; start < 16; start++)
-        for (int w = 0; w <= 70; w++) {
-            std::fill(std::begin(out), std::end(out), untouched);
-            i_look_up_row(in.data() + 3, out + start, w, table);
-            i_rows_looked_up();
-            for (int x = 0; x < 96; x++) {
-                bool inside = x >= start && x < start + w;
-                uint32_t wanted = inside ? table[in[3 + x - start]] : untouched;
-                ASSERT_EQ(out[x], wanted) << "start " << start << ", width " << w << ", x " << x;
+    alignas(64) uint32_t out[300];
+    for (bool wide : {false, true}) {
+        if (i_pixels_go_wide(wide) != wide) continue;
+        for (int start = 0; start < 16; start++)
+            for (int w = 0; w <= 280; w++) {
+                std::fill(std::begin(out), std::end(out), untouched);
+                i_look_up_row(in.data() + 3, out + start, w, table);
+                i_rows_looked_up();
+                for (int x = 0; x < 300; x++) {
+                    bool inside = x >= start && x < start + w;
+                    uint32_t wanted = inside ? table.pixel[in[3 + x - start]] : untouched;
+                    ASSERT_EQ(out[x], wanted) << (wide ? "wide" : "narrow") << ", start " << start
+                                              << ", width " << w << ", x " << x;
+                }
             }
-        }
+    }
+    i_pixels_go_wide(true);
 }
 
 } // namespace

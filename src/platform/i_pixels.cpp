@@ -1,6 +1,7 @@
 // The fire's cells as X pixels. The table's lookup is the present's one pass
 // over the fire; on x86-64 it writes whole lines past the cache, as the X
-// server has read the image since the last frame and holds its lines.
+// server has read the image since the last frame and holds its lines, and
+// where the processor has AVX-512 VBMI it permutes 64 cells at a time.
 #include "i_pixels.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -15,20 +16,51 @@ static uint32_t in_mask(int value, unsigned long mask) {
     return (uint32_t)((v << shift) & mask);
 }
 
-void i_pixel_table(const RGB palette[PAL_SIZE], const unsigned long masks[3],
-                   uint32_t table[PAL_SIZE]) {
-    ASSERT(palette && masks && table);
+void i_pixel_table(const RGB palette[PAL_SIZE], const unsigned long masks[3], IPixelTable &table) {
+    ASSERT(palette && masks);
     for (int c = 0; c < PAL_SIZE; c++) {
         const RGB &rgb = palette[c];
-        table[c] = in_mask(_rgb_scale_6[rgb.r & 63], masks[0]) |
-                   in_mask(_rgb_scale_6[rgb.g & 63], masks[1]) |
-                   in_mask(_rgb_scale_6[rgb.b & 63], masks[2]);
+        table.pixel[c] = in_mask(_rgb_scale_6[rgb.r & 63], masks[0]) |
+                         in_mask(_rgb_scale_6[rgb.g & 63], masks[1]) |
+                         in_mask(_rgb_scale_6[rgb.b & 63], masks[2]);
     }
+    i_pixel_bytes(table);
 }
 
-void i_look_up_row(const uint8_t *in, uint32_t *out, int w, const uint32_t table[PAL_SIZE]) {
-    ASSERT(w <= 0 || (in && out && table));
+void i_pixel_bytes(IPixelTable &table) {
+    for (int k = 0; k < 4; k++)
+        for (int c = 0; c < PAL_SIZE; c++)
+            table.byte[k][c] = (uint8_t)(table.pixel[c] >> 8 * k);
+}
+
+// Asked while the program's statics are made, so the processor's features
+// are read first.
+static bool can_go_wide() {
+#ifdef __x86_64__
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}
+
+static bool wide_lookup = can_go_wide();
+
+bool i_pixels_go_wide(bool wide) {
+    wide_lookup = wide && can_go_wide();
+    return wide_lookup;
+}
+
+void i_look_up_row(const uint8_t *in, uint32_t *out, int w, const IPixelTable &t) {
+    ASSERT(w <= 0 || (in && out));
+    const uint32_t *table = t.pixel;
     int x = 0;
+    if (wide_lookup) {
+        for (; x < w && ((uintptr_t)(out + x) & 63); x++)
+            out[x] = table[in[x]];
+        i_look_up_wide(in + x, out + x, w - x, t);
+        return;
+    }
 #ifdef __SSE2__
     for (; x < w && ((uintptr_t)(out + x) & 15); x++)
         out[x] = table[in[x]];

@@ -129,12 +129,12 @@ static void grow(CellRect &r, const CellRect &more) {
 // palette change) is not sent, only noted, and the next frame sends it with
 // the fire over it.
 static struct {
-    bool shown;               // a frame went the direct way since the mode set
-    CellRect stale;           // what the library converted since the last frame
-    RGB palette[PAL_SIZE];    // the palette the table was made for
-    unsigned long masks[3];   // and the visual
-    bool made;                // the table was made
-    uint32_t pixel[PAL_SIZE]; // each colour as the X visual has it
+    bool shown;             // a frame went the direct way since the mode set
+    CellRect stale;         // what the library converted since the last frame
+    RGB palette[PAL_SIZE];  // the palette the table was made for
+    unsigned long masks[3]; // and the visual
+    bool made;              // the table was made
+    IPixelTable pixels;     // each colour as the X visual has it
 } fire;
 
 void forget_fire() {
@@ -164,7 +164,7 @@ static bool palette_table() {
         return false;
     memcpy(fire.palette, _current_palette, sizeof fire.palette);
     memcpy(fire.masks, masks, sizeof masks);
-    i_pixel_table(fire.palette, masks, fire.pixel);
+    i_pixel_table(fire.palette, masks, fire.pixels);
     fire.made = true;
     return true;
 }
@@ -174,7 +174,7 @@ static void look_up_rows(BITMAP *src, int w, int y0, int y1) {
     const XImage *im = _xwin.ximage;
     for (int y = y0; y < y1; y++)
         i_look_up_row(src->line[y], (uint32_t *)(im->data + (long)y * im->bytes_per_line), w,
-                      fire.pixel);
+                      fire.pixels);
     i_rows_looked_up();
 }
 
