@@ -18,6 +18,7 @@ or, from the pacing script: add_arguments(parser), then run(args)."""
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import time
@@ -118,6 +119,7 @@ def measure(args):
                 # each on top in turn: the X server draws the one below for nothing
                 top = fires[rnd % len(fires)]
                 e2e.xdotool(x, "windowraise", top.app.window)
+                floor.send_signal(signal.SIGUSR1)  # a new phase against the fires
                 time.sleep(1)
                 pids = {f.label: f.app.proc.pid for f in fires}
                 pids["the floor"] = floor.pid

@@ -1,10 +1,13 @@
 // The mode's screen scaled at 4:3 into the window by the X server: the
 // library's redraw hook puts each changed part in a pixmap of the mode's
-// size, which Render scales into its box in the window (nearest), with black
-// around it. The fire goes the same way, looked up in the palette straight
-// into the library's image, past its 8-bit screen.
+// size (or, where the image is shared memory the server makes a pixmap of,
+// the image is that pixmap), which Render scales into its box in the window
+// (nearest), with black around it. The fire goes the same way, looked up in
+// the palette straight into the library's image, past its 8-bit screen.
 #include "i_input.h"
 #include "i_pixels.h"
+#include "i_shared_image.h"
+#include "i_x_send.h"
 #include "i_window.h"
 #include "i_window_parts.h"
 #include <X11/extensions/Xrender.h>
@@ -16,6 +19,7 @@ static struct {
     Picture window_picture; // of adopted_window.window
     Pixmap cells;           // the mode's picture in the window's depth
     Picture cells_picture;
+    ShmSeg segment;         // the shared image's segment, when the pixmap is that image
 } render;
 
 static const XRenderColor black = {0, 0, 0, 0xffff};
@@ -38,7 +42,11 @@ void make_pictures() {
     AdoptedWindow &a = adopted_window;
     Display *d = _xwin.display;
     int w = _xwin.screen_width, h = _xwin.screen_height;
-    if (render.cells && a.window == _xwin.window && a.cells_w == w && a.cells_h == h) return;
+    // A new image of the same size is new memory: a pixmap of the old one
+    // would show what the library no longer draws.
+    bool same_image = render.segment == i_shared_segment();
+    if (render.cells && a.window == _xwin.window && a.cells_w == w && a.cells_h == h && same_image)
+        return;
     if (render.cells) {
         XRenderFreePicture(d, render.cells_picture);
         XFreePixmap(d, render.cells);
@@ -50,10 +58,13 @@ void make_pictures() {
         a.window = _xwin.window;
         render.window_picture = XRenderCreatePicture(d, a.window, format, 0, NULL);
     }
-    render.cells = XCreatePixmap(d, a.window, w, h, _xwin.window_depth);
+    render.cells = i_shared_pixmap(a.window);
+    render.segment = render.cells ? i_shared_segment() : 0;
+    if (!render.cells) render.cells = XCreatePixmap(d, a.window, w, h, _xwin.window_depth);
     render.cells_picture = XRenderCreatePicture(d, render.cells, format, 0, NULL);
     XRenderSetPictureFilter(d, render.cells_picture, FilterNearest, NULL, 0);
-    XRenderFillRectangle(d, PictOpSrc, render.cells_picture, &black, 0, 0, w, h);
+    // The image shared holds what the library drew: only a pixmap of its own is new.
+    if (!render.segment) XRenderFillRectangle(d, PictOpSrc, render.cells_picture, &black, 0, 0, w, h);
     a.cells_w = w;
     a.cells_h = h;
     fit_picture();
@@ -89,21 +100,33 @@ void show_all() {
     show_cells(0, 0, a.cells_w, a.cells_h);
 }
 
-// Cells x..x+w by y..y+h of the library's image to the pixmap, and shown.
-static void send_cells(int x, int y, int w, int h) {
+// Cells x..x+w by y..y+h of the library's image to the pixmap (unless it is
+// the pixmap), and shown; the requests are left to be sent.
+static void put_cells(int x, int y, int w, int h) {
     const AdoptedWindow &a = adopted_window;
     if (x < 0) w += x, x = 0;
     if (y < 0) h += y, y = 0;
     if (w > a.cells_w - x) w = a.cells_w - x;
     if (h > a.cells_h - y) h = a.cells_h - y;
     if (w <= 0 || h <= 0) return;
-    if (_xwin.use_shm)
+    if (!render.segment && _xwin.use_shm)
         XShmPutImage(_xwin.display, render.cells, _xwin.gc, _xwin.ximage, x, y, x, y, w, h, False);
-    else
+    else if (!render.segment)
         XPutImage(_xwin.display, render.cells, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
     show_cells(x, y, x + w, y + h);
+}
+
+static void send_cells(int x, int y, int w, int h) {
+    put_cells(x, y, w, h);
     XFlush(_xwin.display);
     i_input_queued();
+}
+
+// A frame's requests written out, and nothing read: the input thread wakes
+// for what comes in.
+static void send_frame(int x, int y, int w, int h) {
+    put_cells(x, y, w, h);
+    i_send_requests(_xwin.display);
 }
 
 // Cells x0..x1 by y0..y1, ends excluded; empty when x1 <= x0 or y1 <= y0.
@@ -188,7 +211,7 @@ bool i_window_present(BITMAP *src, int w, int h, int top) {
         if (top < h) look_up_rows(src, w, top, h);
         CellRect sent = fire.stale;
         grow(sent, CellRect{0, top, w, h});
-        if (!sent.empty()) send_cells(sent.x0, sent.y0, sent.x1 - sent.x0, sent.y1 - sent.y0);
+        if (!sent.empty()) send_frame(sent.x0, sent.y0, sent.x1 - sent.x0, sent.y1 - sent.y0);
         fire.shown = true;
         fire.stale = CellRect{0, 0, 0, 0};
     }
