@@ -7,7 +7,7 @@
 #include "i_input.h"
 #include "i_pixels.h"
 #include "i_shared_image.h"
-#include "i_x_send.h"
+#include "i_composite.h"
 #include "i_window.h"
 #include "i_window_parts.h"
 #include <X11/extensions/Xrender.h>
@@ -19,6 +19,7 @@ static struct {
     Picture window_picture; // of adopted_window.window
     Pixmap cells;           // the mode's picture in the window's depth
     Picture cells_picture;
+    int major;              // the Render extension's opcode
     ShmSeg segment;         // the shared image's segment, when the pixmap is that image
 } render;
 
@@ -52,6 +53,8 @@ void make_pictures() {
         XFreePixmap(d, render.cells);
     }
     XRenderPictFormat *format = XRenderFindVisualFormat(d, _xwin.visual);
+    int event, error;
+    if (!XQueryExtension(d, RENDER_NAME, &render.major, &event, &error)) render.major = 0;
     // A picture of a window goes with the window: the old one is not freed,
     // which after the window's end would be an error.
     if (a.window != _xwin.window) {
@@ -79,8 +82,8 @@ static void show_cells(int x0, int y0, int x1, int y1) {
     int pw = i_cell_start(x1, box.w, a.cells_w) - px;
     int ph = i_cell_start(y1, box.h, a.cells_h) - py;
     if (pw <= 0 || ph <= 0) return;
-    XRenderComposite(_xwin.display, PictOpSrc, render.cells_picture, None, render.window_picture,
-                     px, py, 0, 0, box.x + px, box.y + py, pw, ph);
+    i_composite(_xwin.display, render.major, render.cells_picture, render.window_picture, px, py,
+                box.x + px, box.y + py, pw, ph);
 }
 
 static void fill_black(int x, int y, int w, int h) {
@@ -122,12 +125,6 @@ static void send_cells(int x, int y, int w, int h) {
     i_input_queued();
 }
 
-// A frame's requests written out, and nothing read: the input thread wakes
-// for what comes in.
-static void send_frame(int x, int y, int w, int h) {
-    put_cells(x, y, w, h);
-    i_send_requests(_xwin.display);
-}
 
 // Cells x0..x1 by y0..y1, ends excluded; empty when x1 <= x0 or y1 <= y0.
 struct CellRect {
@@ -211,7 +208,7 @@ bool i_window_present(BITMAP *src, int w, int h, int top) {
         if (top < h) look_up_rows(src, w, top, h);
         CellRect sent = fire.stale;
         grow(sent, CellRect{0, top, w, h});
-        if (!sent.empty()) send_frame(sent.x0, sent.y0, sent.x1 - sent.x0, sent.y1 - sent.y0);
+        if (!sent.empty()) send_cells(sent.x0, sent.y0, sent.x1 - sent.x0, sent.y1 - sent.y0);
         fire.shown = true;
         fire.stale = CellRect{0, 0, 0, 0};
     }
