@@ -5,7 +5,10 @@ small X write a frame, at the rate of the 640x480 mode; Kindrel runs a
 another build of it too when one is given, so that what the machine does to
 one it does to all. Each round measures every program's CPU over the same
 seconds (the run time of all its threads, from schedstat) and divides it by
-the frames each presented (Kindrel's frame log) or sent (the floor). It runs
+the frames each presented (Kindrel's frame log) or sent (the floor). Before
+each round the floor's deadlines move by a random part of a period: where
+its frames fall against the fire's changes what each pays to wake the X
+server, so the rounds meet it at every phase instead of one. It runs
 in an IPC namespace of its own unless told otherwise, so that segments that
 killed programs left on the machine (a full table sends the frames through
 the X socket) do not decide the figures; each program's line says whether
