@@ -4,10 +4,10 @@
 // the image is that pixmap), which Render scales into its box in the window
 // (nearest), with black around it. The fire goes the same way, looked up in
 // the palette straight into the library's image, past its 8-bit screen.
+#include "i_composite.h"
 #include "i_input.h"
 #include "i_pixels.h"
 #include "i_shared_image.h"
-#include "i_composite.h"
 #include "i_window.h"
 #include "i_window_parts.h"
 #include <X11/extensions/Xrender.h>
@@ -18,7 +18,7 @@
 static struct {
     Picture window_picture; // of adopted_window.window
     Pixmap cells;           // the mode's picture in the window's depth
-    Picture cells_picture;
+    Picture cells_picture;  // of cells, scaled and nearest
     int major;              // the Render extension's opcode
     ShmSeg segment;         // the shared image's segment, when the pixmap is that image
 } render;
@@ -54,7 +54,8 @@ void make_pictures() {
     }
     XRenderPictFormat *format = XRenderFindVisualFormat(d, _xwin.visual);
     int event, error;
-    if (!XQueryExtension(d, RENDER_NAME, &render.major, &event, &error)) render.major = 0;
+    if (!render.major && !XQueryExtension(d, RENDER_NAME, &render.major, &event, &error))
+        render.major = 0;
     // A picture of a window goes with the window: the old one is not freed,
     // which after the window's end would be an error.
     if (a.window != _xwin.window) {
@@ -67,7 +68,8 @@ void make_pictures() {
     render.cells_picture = XRenderCreatePicture(d, render.cells, format, 0, NULL);
     XRenderSetPictureFilter(d, render.cells_picture, FilterNearest, NULL, 0);
     // The image shared holds what the library drew: only a pixmap of its own is new.
-    if (!render.segment) XRenderFillRectangle(d, PictOpSrc, render.cells_picture, &black, 0, 0, w, h);
+    if (!render.segment)
+        XRenderFillRectangle(d, PictOpSrc, render.cells_picture, &black, 0, 0, w, h);
     a.cells_w = w;
     a.cells_h = h;
     fit_picture();
@@ -104,8 +106,8 @@ void show_all() {
 }
 
 // Cells x..x+w by y..y+h of the library's image to the pixmap (unless it is
-// the pixmap), and shown; the requests are left to be sent.
-static void put_cells(int x, int y, int w, int h) {
+// the pixmap), and shown.
+static void send_cells(int x, int y, int w, int h) {
     const AdoptedWindow &a = adopted_window;
     if (x < 0) w += x, x = 0;
     if (y < 0) h += y, y = 0;
@@ -117,14 +119,9 @@ static void put_cells(int x, int y, int w, int h) {
     else if (!render.segment)
         XPutImage(_xwin.display, render.cells, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
     show_cells(x, y, x + w, y + h);
-}
-
-static void send_cells(int x, int y, int w, int h) {
-    put_cells(x, y, w, h);
     XFlush(_xwin.display);
     i_input_queued();
 }
-
 
 // Cells x0..x1 by y0..y1, ends excluded; empty when x1 <= x0 or y1 <= y0.
 struct CellRect {
