@@ -64,8 +64,12 @@ void i_own_shared_image() {
 ShmSeg i_shared_segment() {
 #ifdef ALLEGRO_XWINDOWS_WITH_SHM
     const XShmSegmentInfo &shm = _xwin.shminfo;
-    if (_xwin.display && _xwin.ximage && _xwin.use_shm && shm.shmid >= 0 && !shm.readOnly &&
-        server_shares_pixmaps(_xwin.display))
+    const XImage *im = _xwin.ximage;
+    // The server lays a pixmap's lines out end to end, 32-bit pixels without
+    // padding: the image must have the same lines to be its memory.
+    if (_xwin.display && im && _xwin.use_shm && shm.shmid >= 0 && !shm.readOnly &&
+        im->bits_per_pixel == 32 && im->bytes_per_line == im->width * 4 &&
+        im->depth == _xwin.window_depth && server_shares_pixmaps(_xwin.display))
         return shm.shmseg;
 #endif
     return 0;
@@ -73,14 +77,10 @@ ShmSeg i_shared_segment() {
 
 Pixmap i_shared_pixmap(Window window) {
 #ifdef ALLEGRO_XWINDOWS_WITH_SHM
-    Display *d = _xwin.display;
     XImage *im = _xwin.ximage;
-    // The server lays a pixmap's lines out end to end, 32-bit pixels without
-    // padding: the image must have the same lines to be its memory.
-    if (!d || !im || !i_shared_segment() || im->bits_per_pixel != 32 ||
-        im->bytes_per_line != im->width * 4 || im->depth != _xwin.window_depth)
-        return None;
-    return XShmCreatePixmap(d, window, im->data, &_xwin.shminfo, im->width, im->height, im->depth);
+    if (!i_shared_segment()) return None;
+    return XShmCreatePixmap(_xwin.display, window, im->data, &_xwin.shminfo, im->width, im->height,
+                            im->depth);
 #else
     (void)window;
     return None;

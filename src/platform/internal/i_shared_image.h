@@ -22,7 +22,9 @@ void i_own_shared_image();
 Pixmap i_shared_pixmap(Window window);
 
 // The segment such a pixmap is made of, while it is the library's current
-// image's; 0 when there is none.
+// image's; 0 when there is none, or when the image's layout is not a
+// pixmap's (a display of another depth), so that a picture made without it
+// is not made again at each redraw.
 ShmSeg i_shared_segment();
 
 #endif
