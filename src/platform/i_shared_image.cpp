@@ -3,8 +3,8 @@
 // of the two lets go, even after a kill, instead of at the library's own
 // clean-up alone. The same memory serves as a pixmap where the server can.
 #include "i_shared_image.h"
+#include "i_next_definition.h"
 #include "i_private.h"
-#include <dlfcn.h>
 
 #ifdef ALLEGRO_XWINDOWS_WITH_SHM
 // Whether this display's server makes pixmaps of shared memory in the image
@@ -20,12 +20,6 @@ static bool server_shares_pixmaps(Display *d) {
         asked = d;
     }
     return shares;
-}
-
-// libXext's own function of that name.
-template <class F> static F real(F, const char *name) {
-    static_assert(sizeof(F) == sizeof(void *), "a function pointer");
-    return (F)dlsym(RTLD_NEXT, name);
 }
 
 // The library attaches its image's memory for the server to read alone, and
@@ -44,12 +38,11 @@ void i_own_shared_image() {
 #ifdef ALLEGRO_XWINDOWS_WITH_SHM
     XLOCK();
     XShmSegmentInfo &shm = _xwin.shminfo;
-    Display *d = _xwin.display;
-    if (d && _xwin.ximage && _xwin.use_shm && shm.shmid >= 0) {
+    if (_xwin.display && _xwin.ximage && _xwin.use_shm && shm.shmid >= 0) {
         // The server attaches the segment when it reads the request; an
         // attach of a segment already marked works on Linux, but not on every
         // system, so the server is waited for.
-        XSync(d, False);
+        XSync(_xwin.display, False);
         struct shmid_ds ds;
         if (shmctl(shm.shmid, IPC_STAT, &ds) == 0) {
             ds.shm_perm.mode = 0600; // the library makes it 0777: anyone could draw in it

@@ -4,8 +4,8 @@
 // calls are taken here (the program's definitions come before libX11's in the
 // dynamic link): the window is put in place before its first map and stays
 // mapped, at its size, through every later mode set.
+#include "i_next_definition.h"
 #include "i_window_parts.h"
-#include <dlfcn.h>
 
 static struct {
     bool mode_set;       // inside the library's mode set
@@ -13,12 +13,6 @@ static struct {
     bool mapped;         // the top-level window is mapped, by the map taken here
     int cells_w, cells_h;
 } calls;
-
-// libX11's own function of that name.
-template <class F> static F real(F, const char *name) {
-    static_assert(sizeof(F) == sizeof(void *), "a function pointer");
-    return (F)dlsym(RTLD_NEXT, name);
-}
 
 static bool taken(Window w) {
     return calls.mode_set && w != None && (w == calls.frame || w == calls.inner);
