@@ -14,7 +14,12 @@ killed programs left on the machine (a full table sends the frames through
 the X socket) do not decide the figures; each program's line says whether
 its frames went through shared memory.
 
-    python3 -m bench.measures.floor BUILD/bin/kindrel [--other OLD/bin/kindrel]
+With --picture the floor of a full-screen fire on the library runs too, at
+the same moment: Xlib made thread-safe as the library makes it, and a frame's
+one write the composite of a 640x480 FX1 frame (the floor program's
+"picture"). What a build costs above it is the build's own.
+
+    python3 -m bench.measures.floor BUILD/bin/kindrel [--other OLD/bin/kindrel] [--picture]
 
 or, from the pacing script: add_arguments(parser), then run(args)."""
 
@@ -30,6 +35,7 @@ from bench.measures.figures import process_ns, span
 from tests.e2e import kindrel_e2e as e2e
 
 HZ_480 = 25175000 / (800 * 525)  # the 480-line VGA timing, 59.94 Hz
+PICTURE_FLOOR = "the floor of a picture"
 
 
 def add_arguments(parser):
@@ -40,6 +46,8 @@ def add_arguments(parser):
     parser.add_argument("--warmup", type=float, default=3)
     parser.add_argument("--screen", default="1920x1080", help="the X screen, full screen on it")
     parser.add_argument("--effect", default="F1", help="the key of the effect measured")
+    parser.add_argument("--picture", action="store_true",
+                        help="also the floor of a full-screen fire, at the same moment")
     parser.add_argument("--machine-ipc", action="store_true",
                         help="in the machine's IPC namespace, with what other programs left there")
 
@@ -105,7 +113,10 @@ def measure(args):
     rounds, {label: whether its image is shared with the X server})."""
     results = []
     with e2e.Xvfb(args.screen + "x24") as x:
-        floor = subprocess.Popen([bench_tool(args.kindrel, "floor"), "%.6f" % HZ_480], env=x.env)
+        floor_program = [bench_tool(args.kindrel, "floor"), "%.6f" % HZ_480]
+        floors = {"the floor": subprocess.Popen(floor_program, env=x.env)}
+        if args.picture:
+            floors[PICTURE_FLOOR] = subprocess.Popen(floor_program + ["picture"], env=x.env)
         watch = bench_tool(args.kindrel, "damage_watch")
         fires = []
         try:
@@ -122,10 +133,11 @@ def measure(args):
                 # each on top in turn: the X server draws the one below for nothing
                 top = fires[rnd % len(fires)]
                 e2e.xdotool(x, "windowraise", top.app.window)
-                floor.send_signal(signal.SIGUSR1)  # a new phase against the fires
+                for floor in floors.values():
+                    floor.send_signal(signal.SIGUSR1)  # a new phase against the fires
                 time.sleep(1)
                 pids = {f.label: f.app.proc.pid for f in fires}
-                pids["the floor"] = floor.pid
+                pids.update((label, floor.pid) for label, floor in floors.items())
                 watcher = subprocess.Popen([watch, top.app.window, "%g" % args.seconds],
                                            env=x.env, stdout=subprocess.PIPE, text=True)
                 t0 = time.monotonic_ns()
@@ -141,23 +153,27 @@ def measure(args):
         finally:
             for fire in fires:
                 fire.close()
-            floor.kill()
-            floor.wait()
+            for floor in floors.values():
+                floor.kill()
+                floor.wait()
     return results, shared
 
 
 def table(results, shared):
-    labels = [label for label in results[0][1] if label != "the floor"] + ["the floor"]
+    floors = [label for label in ("the floor", PICTURE_FLOOR) if label in results[0][1]]
+    labels = [label for label in results[0][1] if label not in floors] + floors
     per_frame = {label: [row[label][0] / 1e3 / row[label][1] for _, row, _ in results]
                  for label in labels}
-    floor = per_frame["the floor"]
-    lines = ["| program | CPU a frame, µs | median | × the floor, range | median |",
-             "|---|---|---:|---|---:|"]
+    lines = ["| program | CPU a frame, µs | median | " +
+             " | ".join("× %s, range | median" % f for f in floors) + " |",
+             "|---|---|---:|" + "---|---:|" * len(floors)]
     for label in labels:
-        ratio = [v / f for v, f in zip(per_frame[label], floor)]
-        lines.append("| %s | %s | %.1f | %s | %.2f |" % (
-            label, span(per_frame[label], "%.1f"), statistics.median(per_frame[label]),
-            span(ratio, "%.2f"), statistics.median(ratio)))
+        cells = [label, span(per_frame[label], "%.1f"),
+                 "%.1f" % statistics.median(per_frame[label])]
+        for floor in floors:
+            ratio = [v / f for v, f in zip(per_frame[label], per_frame[floor])]
+            cells += [span(ratio, "%.2f"), "%.2f" % statistics.median(ratio)]
+        lines.append("| " + " | ".join(cells) + " |")
     lines.append("")
     lines.append("Frames through: " + ", ".join(
         "%s %s" % (label, "shared memory" if on else "the X socket")
@@ -175,8 +191,10 @@ def run(args):
         if not shutil.which(tool):
             e2e.fail("%s is not installed" % tool)
     own = not args.machine_ipc and e2e.in_own_namespace()
-    print("The fire at 640x480 (%s) full screen on %s against the floor at %.3f Hz, "
-          "%d rounds of %g s, %s" % (args.effect, args.screen, HZ_480, args.rounds, args.seconds,
+    print("The fire at 640x480 (%s) full screen on %s against the floor%s at %.3f Hz, "
+          "%d rounds of %g s, %s" % (args.effect, args.screen,
+                                " and the floor of a picture" if args.picture else "",
+                                HZ_480, args.rounds, args.seconds,
                                 "in an IPC namespace of its own" if own else
                                 "in the machine's IPC namespace"))
     print()
