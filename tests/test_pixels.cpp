@@ -1,8 +1,9 @@
 // Tests of the fire's cells as X pixels: the palette's table in the masks of
-// the visuals X servers have, and the row lookup at every width and start,
-// against the plain one-cell-at-a-time lookup.
+// the visuals X servers have, the row lookup at every width and start,
+// against the plain one-cell-at-a-time lookup, and rows into an image.
 #include "i_pixels.h"
 #include <gtest/gtest.h>
+#include <string.h>
 #include <vector>
 
 namespace {
@@ -87,6 +88,42 @@ TEST(Pixels, RowAtEveryWidthAndStart) {
             }
     }
     i_pixels_go_wide(true);
+}
+
+// Rows go each to its own row of the image, however far apart the image's
+// rows lie, past more rows than are touched ahead; the rows outside the range
+// and the bytes between the rows are left as they were, and an empty range
+// writes nothing.
+TEST(Pixels, RowsIntoTheirPlace) {
+    IPixelTable table;
+    for (int c = 0; c < PAL_SIZE; c++)
+        table.pixel[c] = 0x01010101u * (uint32_t)(255 - c);
+    i_pixel_bytes(table);
+    enum { W = 70, H = 20, PITCH = 4 * W + 12 };
+    uint8_t cells[H][W];
+    const uint8_t *rows[H];
+    for (int y = 0; y < H; y++) {
+        for (int x = 0; x < W; x++)
+            cells[y][x] = (uint8_t)(y * 31 + x);
+        rows[y] = cells[y];
+    }
+    struct Case {
+        int y0, y1;
+    } cases[] = {{2, 17}, {0, H}, {5, 6}, {7, 7}, {9, 3}};
+    alignas(64) uint8_t image[H * PITCH];
+    for (const Case &c : cases) {
+        memset(image, 0xa5, sizeof image);
+        i_look_up_rows(rows, image, PITCH, W, c.y0, c.y1, table);
+        for (int y = 0; y < H; y++)
+            for (int b = 0; b < PITCH; b++) {
+                bool inside = y >= c.y0 && y < c.y1 && b < 4 * W;
+                uint8_t pixel[4];
+                memcpy(pixel, &table.pixel[cells[y][b / 4 % W]], 4);
+                uint8_t wanted = inside ? pixel[b % 4] : 0xa5;
+                ASSERT_EQ(image[y * PITCH + b], wanted)
+                    << "rows " << c.y0 << " to " << c.y1 << ", row " << y << ", byte " << b;
+            }
+    }
 }
 
 } // namespace

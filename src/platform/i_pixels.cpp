@@ -79,3 +79,30 @@ void i_rows_looked_up() {
     _mm_sfence();
 #endif
 }
+
+// A frame's rows lie on some fifty pages that its sleep has let fall out of
+// the TLB, and a walk for each page as the lookup reaches it nearly doubled
+// the lookup's time. A touch of the rows a few ahead starts their walks
+// while the rows before are looked up.
+enum { ROWS_AHEAD = 8 };
+
+static void touch_row(const uint8_t *in, const uint8_t *out, int w) {
+    __builtin_prefetch(in);
+    __builtin_prefetch(in + w - 1);
+    __builtin_prefetch(out);
+    __builtin_prefetch(out + 4L * w - 1);
+}
+
+void i_look_up_rows(const uint8_t *const *in, uint8_t *image, long pitch, int w, int y0, int y1,
+                    const IPixelTable &table) {
+    ASSERT(y1 <= y0 || w <= 0 || (in && image && pitch >= 4L * w && y0 >= 0));
+    if (w <= 0) return;
+    for (int y = y0; y < y1 && y < y0 + ROWS_AHEAD; y++)
+        touch_row(in[y], image + y * pitch, w);
+    for (int y = y0; y < y1; y++) {
+        int ahead = y + ROWS_AHEAD;
+        if (ahead < y1) touch_row(in[ahead], image + ahead * pitch, w);
+        i_look_up_row(in[y], (uint32_t *)(image + y * pitch), w, table);
+    }
+    i_rows_looked_up();
+}

@@ -189,10 +189,7 @@ static bool palette_table() {
 // Rows y0..y1 of the first w cells of src, looked up into the image.
 static void look_up_rows(BITMAP *src, int w, int y0, int y1) {
     const XImage *im = _xwin.ximage;
-    for (int y = y0; y < y1; y++)
-        i_look_up_row(src->line[y], (uint32_t *)(im->data + (long)y * im->bytes_per_line), w,
-                      fire.pixels);
-    i_rows_looked_up();
+    i_look_up_rows(src->line, (uint8_t *)im->data, im->bytes_per_line, w, y0, y1, fire.pixels);
 }
 
 bool i_window_present(BITMAP *src, int w, int h, int top) {

@@ -37,4 +37,9 @@ bool i_pixels_go_wide(bool wide);
 // there before anything this thread writes next (a request to the X server).
 void i_rows_looked_up();
 
+// Rows y0 to y1 - 1 of w cells, row y from in[y], looked up into an image
+// whose row y starts pitch bytes after row y - 1; then i_rows_looked_up.
+void i_look_up_rows(const uint8_t *const *in, uint8_t *image, long pitch, int w, int y0, int y1,
+                    const IPixelTable &table);
+
 #endif
