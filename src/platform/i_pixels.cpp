@@ -83,7 +83,8 @@ void i_rows_looked_up() {
 // A frame's rows lie on some fifty pages that its sleep has let fall out of
 // the TLB, and a walk for each page as the lookup reaches it nearly doubled
 // the lookup's time. A touch of the rows a few ahead starts their walks
-// while the rows before are looked up.
+// while the rows before are looked up (the frame as a whole gains less: the
+// walks are still made).
 enum { ROWS_AHEAD = 8 };
 
 static void touch_row(const uint8_t *in, const uint8_t *out, int w) {
