@@ -1,13 +1,13 @@
 """The pacing script's figures (bench.measures) from made-up frame logs,
 without a display: which frames a window counts, the rate, the percentiles,
 a mode's verdict, the long gaps under stress and the tables' ranges and
-medians. Usage, from the checkout: python3 -m tests.test_pace"""
+medians, the fire against one floor or two. Usage, from the checkout: python3 -m tests.test_pace"""
 
 import contextlib
 import io
 import unittest
 
-from bench.measures import figures, fire, side, stress, wakeups
+from bench.measures import figures, fire, floor, side, stress, wakeups
 
 MS = 1000000  # ns
 
@@ -128,6 +128,26 @@ class Tables(unittest.TestCase):
         self.assertFalse([line for line in lines if line.startswith("| FX2 ")])
         # over all eight: round 1 is 2.0 of 2.0, round 2 is 1.5 of 1.5
         self.assertIn("| all eight | 100 | 93–95 |", lines)
+
+    def test_floor_table_against_each_floor_round_by_round(self):
+        def rnd(n, fire, plain, picture=None):
+            row = {"this build": (fire * 1000 * 10, 10), "the floor": (plain * 1000 * 10, 10)}
+            if picture:
+                row[floor.PICTURE_FLOOR] = (picture * 1000 * 10, 10)
+            return (n, row, "this build on top")
+        shared = {"this build": True}
+        rounds = [rnd(1, 120, 100, 120), rnd(2, 150, 100, 100)]
+        lines = printed(print, floor.table(rounds, shared))
+        # round by round 1.20 and 1.50 of the floor, 1.00 and 1.50 of the picture's
+        self.assertIn("| this build | 120.0–150.0 | 135.0 | 1.20–1.50 | 1.35 "
+                      "| 1.00–1.50 | 1.25 |", lines)
+        self.assertIn("| the floor | 100.0 | 100.0 | 1.00 | 1.00 | 0.83–1.00 | 0.92 |", lines)
+        self.assertIn("| the floor of a picture | 100.0–120.0 | 110.0 | 1.00–1.20 | 1.10 "
+                      "| 1.00 | 1.00 |", lines)
+        alone = printed(print, floor.table([rnd(1, 120, 100), rnd(2, 150, 100)], shared))
+        self.assertEqual(alone[0], "| program | CPU a frame, µs | median | "
+                                   "× the floor, range | median |")
+        self.assertIn("| this build | 120.0–150.0 | 135.0 | 1.20–1.50 | 1.35 |", alone)
 
 
 if __name__ == "__main__":
